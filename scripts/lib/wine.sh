@@ -1,0 +1,58 @@
+# Shared by scripts/test, scripts/run and scripts/bench: a Wine prefix of our
+# own with a Russian locale, a private X display, and a warm wineserver.
+# Source it; call wine_session_start PREFIX [DPI]; wine_session_stop at the end.
+
+wine_env() {
+  export WINEPREFIX="$1"
+  export WINEDEBUG=-all
+  export LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8
+  # Other Wine builds stop to offer the Mono and Gecko installers.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEARCH=win64
+}
+
+# Starts Xvfb on a free display; sets DISPLAY and QUORVEL_XVFB_PID.
+xvfb_start() {
+  local fd_file
+  fd_file=$(mktemp)
+  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$fd_file" >/dev/null 2>&1 </dev/null &
+  QUORVEL_XVFB_PID=$!
+  for _ in $(seq 1 100); do
+    [ -s "$fd_file" ] && break
+    sleep 0.05
+  done
+  export DISPLAY=":$(tr -d '[:space:]' <"$fd_file")"
+  rm -f "$fd_file"
+}
+
+# Runs a Wine command with output detached: Wine's helper processes inherit
+# the pipes of whatever started them first, and would hold CTest's open.
+wine_quiet() { "$@" >/dev/null 2>&1 </dev/null; }
+
+wine_set_dpi() {
+  wine_quiet wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f
+}
+
+wine_session_start() {
+  wine_env "$1"
+  local dpi="${2:-96}"
+  mkdir -p "$WINEPREFIX"
+  [ -n "${DISPLAY:-}" ] && [ -z "${QUORVEL_KEEP_DISPLAY:-}" ] && unset DISPLAY
+  [ -n "${DISPLAY:-}" ] || xvfb_start
+  wine_quiet wineserver -p
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wine_quiet wine wineboot -i
+  fi
+  # Without a window manager every show or hide stalls about 2 s unless unmanaged.
+  wine_quiet wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+  wine_set_dpi "$dpi"
+  wine_quiet wine cmd /c exit
+}
+
+wine_session_stop() {
+  wine_quiet wineserver -k || true
+  if [ -n "${QUORVEL_XVFB_PID:-}" ]; then
+    kill "$QUORVEL_XVFB_PID" 2>/dev/null || true
+    wait "$QUORVEL_XVFB_PID" 2>/dev/null || true
+  fi
+}

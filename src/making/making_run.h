@@ -1,0 +1,24 @@
+#pragma once
+// The making run: one message per selected file, in list order.
+#include <string>
+
+#include "making/making_window.h"
+#include "platform/platform.h"
+
+namespace quorvel {
+
+// What the run and the start command use besides the window.
+struct MakingContext {
+  platform::FileSystem& files;
+  platform::Processes& processes;
+  platform::Waiter& waiter;
+  platform::Clock& clock;
+  platform::Dialogs& dialogs;
+  std::string clientPath;  // The Bat!'s executable, from MailClientInfo
+  std::string sentDir;     // ends with a backslash
+};
+
+// The body of TForm1::MakeClick.
+void MakeClick(MakingWindow& window, MakingContext& context);
+
+}  // namespace quorvel

@@ -1,0 +1,21 @@
+#pragma once
+// The Start button and the deferred start.
+#include <cstdint>
+
+#include "making/making_run.h"
+
+namespace quorvel {
+
+enum class StartOutcome { Refused, Ran, Waiting, NoTimer };
+
+// The body of TForm1::But_StartClick.
+StartOutcome StartCommand(MakingWindow& window, MakingContext& context);
+
+// The body of TForm1::Timer1Timer; true when the run was made in this tick.
+bool DeferredTick(MakingWindow& window, MakingContext& context);
+
+// Whether a time of day (milliseconds since midnight) lies in the start span
+// hour:minute:00.000 to hour:minute:05.000, both ends included.
+bool InStartSpan(int hour, int minute, std::uint32_t millisecondsOfDay);
+
+}  // namespace quorvel

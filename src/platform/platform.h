@@ -1,0 +1,109 @@
+#pragma once
+// What the program needs of Windows, as small interfaces. The logic in
+// making/ and environment/ sees only these; platform/win32/ implements them
+// and tests/support/ has fakes. All texts are UTF-8.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel::platform {
+
+struct DirEntry {
+  std::string name;  // bare name
+  bool folder = false;
+  bool hidden = false;
+  bool system = false;
+  bool readOnly = false;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // A name expanded against the process's current folder.
+  virtual std::string FullPath(const std::string& name) = 0;
+  // The true size in bytes of the file or folder entry found for the name;
+  // nothing when no entry is found.
+  virtual std::optional<std::uint64_t> FileSize(const std::string& name) = 0;
+  // Copies with overwrite; false on failure.
+  virtual bool CopyFile(const std::string& from, const std::string& to) = 0;
+  // Creates one folder; false on failure (also when it exists).
+  virtual bool CreateFolder(const std::string& path) = 0;
+  virtual bool IsFolder(const std::string& path) = 0;
+  // Every entry matching the pattern (a folder path with a wildcard pattern,
+  // e.g. "C:\\x\\*.*"), hidden and system ones included, "." and ".." included
+  // when the system reports them.
+  virtual std::vector<DirEntry> List(const std::string& pattern) = 0;
+  virtual bool DeleteFile(const std::string& path) = 0;
+  // Opens an existing file for reading, others may read but not write it,
+  // reads it whole and decodes it from the ANSI code page. Nothing when it
+  // cannot be opened or read.
+  virtual std::optional<std::string> ReadAnsiTextFile(const std::string& path) = 0;
+  virtual std::string CurrentFolder() = 0;
+  // False when the folder can't be entered; errorCode gets the system's code.
+  virtual bool SetCurrentFolder(const std::string& path, unsigned long* errorCode) = 0;
+};
+
+class Processes {
+ public:
+  virtual ~Processes() = default;
+  // Starts the program named by application (when not empty) with the
+  // command line as given, showing its window (show state 5), never
+  // through a shell, without waiting for it. False when it did not start.
+  virtual bool Start(const std::string& application, const std::string& commandLine) = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // The current local time of day in milliseconds since midnight.
+  virtual std::uint32_t MillisecondsOfDay() = 0;
+};
+
+class Waiter {
+ public:
+  virtual ~Waiter() = default;
+  // Holds the caller for the given time while the window keeps painting.
+  virtual void Pause(std::uint64_t milliseconds) = 0;
+};
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // Input mistakes: modal, owned by the main window, application title as
+  // caption, one OK button, no icon.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // The default error box: the text as given (callers pass ErrorBoxText),
+  // application title as caption, stop icon, OK button.
+  virtual void ShowError(const std::string& text) = 0;
+};
+
+struct RegistryValue {
+  enum class Kind { Missing, Text, NotText, Unreadable };
+  Kind kind = Kind::Missing;
+  std::string text;  // for Text: up to its first NUL, unexpanded
+};
+
+class Registry {
+ public:
+  virtual ~Registry() = default;
+  // Whether the key exists under the current user and can be opened for reading.
+  virtual bool KeyExists(const std::string& key) = 0;
+  // A value of that key under the current user: its size of 0 reads as the
+  // empty text, whatever its type.
+  virtual RegistryValue ReadValue(const std::string& key, const std::string& name) = 0;
+};
+
+class Profiles {
+ public:
+  virtual ~Profiles() = default;
+  // The value of key in section of file, at most 2047 characters, or
+  // defaultValue when the key or the file is missing.
+  virtual std::string Read(const std::string& file, const std::string& section,
+                           const std::string& key, const std::string& defaultValue) = 0;
+  // False when the system reports a failure.
+  virtual bool Write(const std::string& file, const std::string& section,
+                     const std::string& key, const std::string& value) = 0;
+};
+
+}  // namespace quorvel::platform

@@ -1,0 +1,181 @@
+#include "support/fakes.h"
+
+#include <algorithm>
+
+#include "platform/text.h"
+
+namespace quorvel::testing {
+namespace {
+
+std::string Folder(const std::string& path) {
+  auto slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string Bare(const std::string& path) {
+  auto slash = path.find_last_of('\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return LowerAsciiLetters(a) == LowerAsciiLetters(b);
+}
+
+}  // namespace
+
+bool WildcardMatch(const std::string& pattern, const std::string& name) {
+  // Classic greedy match with backtracking on the last "*"; "*.*" matches a name without a dot too.
+  if (pattern == "*.*") return true;
+  std::string p = LowerAsciiLetters(pattern), n = LowerAsciiLetters(name);
+  std::size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
+  while (ni < n.size()) {
+    if (pi < p.size() && (p[pi] == '?' || p[pi] == n[ni])) {
+      ++pi, ++ni;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++, mark = ni;
+    } else if (star != std::string::npos) {
+      pi = star + 1, ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+std::string FakeFileSystem::Key(const std::string& path) {
+  std::string k = LowerAsciiLetters(path);
+  while (k.size() > 3 && k.back() == '\\') k.pop_back();
+  return k;
+}
+
+void FakeFileSystem::AddFolder(const std::string& path) {
+  folders_.insert(Key(path));
+  names_[Key(path)] = path;
+}
+
+FakeFileSystem::File& FakeFileSystem::AddFile(const std::string& path, const std::string& content) {
+  File& f = files_[Key(path)];
+  f.content = content;
+  f.size = content.size();
+  names_[Key(path)] = path;
+  return f;
+}
+
+bool FakeFileSystem::Exists(const std::string& path) const {
+  return files_.count(Key(path)) || folders_.count(Key(path));
+}
+
+const FakeFileSystem::File* FakeFileSystem::Find(const std::string& path) const {
+  auto it = files_.find(Key(path));
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+void FakeFileSystem::Remove(const std::string& path) {
+  files_.erase(Key(path));
+  folders_.erase(Key(path));
+}
+
+std::vector<std::string> FakeFileSystem::FilesIn(const std::string& folder) const {
+  std::vector<std::string> out;
+  for (const auto& [key, file] : files_)
+    if (Folder(key) == Key(folder)) out.push_back(Bare(names_.at(key)));
+  return out;
+}
+
+std::string FakeFileSystem::FullPath(const std::string& name) {
+  if (name.size() >= 2 && name[1] == ':') return name;
+  return current_ + (current_.back() == '\\' ? "" : "\\") + name;
+}
+
+std::optional<std::uint64_t> FakeFileSystem::FileSize(const std::string& name) {
+  auto it = files_.find(Key(FullPath(name)));
+  if (it == files_.end()) return std::nullopt;
+  return it->second.size;
+}
+
+bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to) {
+  copies.emplace_back(from, to);
+  if (log) log->push_back("copy " + from + " -> " + to);
+  auto src = files_.find(Key(from));
+  if (src == files_.end() || !folders_.count(Key(Folder(to))) || folders_.count(Key(to))) return false;
+  auto dst = files_.find(Key(to));
+  if (dst != files_.end() && (dst->second.readOnly || dst->second.lockedForWriting)) return false;
+  File copy = src->second;
+  copy.hidden = copy.system = copy.readOnly = copy.lockedForWriting = false;
+  files_[Key(to)] = copy;
+  names_[Key(to)] = to;
+  return true;
+}
+
+bool FakeFileSystem::CreateFolder(const std::string& path) {
+  if (Exists(path) || !folders_.count(Key(Folder(Key(path))))) return false;
+  AddFolder(path);
+  return true;
+}
+
+bool FakeFileSystem::IsFolder(const std::string& path) { return folders_.count(Key(path)) > 0; }
+
+std::vector<platform::DirEntry> FakeFileSystem::List(const std::string& pattern) {
+  std::vector<platform::DirEntry> out;
+  std::string folder = Key(Folder(pattern));
+  std::string mask = Bare(pattern);
+  if (!folders_.count(folder)) return out;
+  if (WildcardMatch(mask, ".")) out.push_back({".", true});
+  if (WildcardMatch(mask, "..")) out.push_back({"..", true});
+  for (const auto& key : folders_)
+    if (Folder(key) == folder && WildcardMatch(mask, Bare(names_[key]))) out.push_back({Bare(names_[key]), true});
+  for (const auto& [key, f] : files_)
+    if (Folder(key) == folder && WildcardMatch(mask, Bare(names_[key])))
+      out.push_back({Bare(names_[key]), false, f.hidden, f.system, f.readOnly});
+  return out;
+}
+
+bool FakeFileSystem::DeleteFile(const std::string& path) {
+  auto it = files_.find(Key(path));
+  if (it == files_.end() || it->second.readOnly || it->second.lockedForWriting) return false;
+  files_.erase(it);
+  return true;
+}
+
+std::optional<std::string> FakeFileSystem::ReadAnsiTextFile(const std::string& path) {
+  auto it = files_.find(Key(FullPath(path)));
+  if (it == files_.end() || it->second.lockedForWriting) return std::nullopt;
+  return it->second.content;
+}
+
+bool FakeFileSystem::SetCurrentFolder(const std::string& path, unsigned long* errorCode) {
+  std::string full = FullPath(path);
+  if (!folders_.count(Key(full))) {
+    if (errorCode) *errorCode = 2;
+    return false;
+  }
+  current_ = names_[Key(full)];
+  return true;
+}
+
+std::string FakeProfiles::Read(const std::string& file, const std::string& section, const std::string& key,
+                               const std::string& defaultValue) {
+  if (!EqualNoCase(section, "Option")) return defaultValue;
+  auto f = files.find(file);
+  if (f == files.end()) return defaultValue;
+  for (const auto& [k, v] : f->second)
+    if (EqualNoCase(k, key)) return FirstCharacters(v, 2047);
+  return defaultValue;
+}
+
+bool FakeProfiles::Write(const std::string& file, const std::string& section, const std::string& key,
+                         const std::string& value) {
+  if (readOnlyFiles.count(file) || !EqualNoCase(section, "Option")) return false;
+  writes.push_back(key + "=" + value);
+  auto& keys = files[file];
+  for (auto& [k, v] : keys)
+    if (EqualNoCase(k, key)) {
+      v = value;
+      return true;
+    }
+  keys.emplace_back(key, value);
+  return true;
+}
+
+}  // namespace quorvel::testing

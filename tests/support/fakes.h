@@ -1,0 +1,120 @@
+#pragma once
+// In-memory stand-ins for the platform interfaces, for the portable tests.
+// Paths use backslashes and compare without regard to ASCII letter case.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace quorvel::testing {
+
+// A shared record of what happened, in order, across the fakes.
+using EventLog = std::vector<std::string>;
+
+bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+class FakeFileSystem : public platform::FileSystem {
+ public:
+  struct File {
+    std::string content;
+    std::uint64_t size = 0;  // reported size; set from content by AddFile
+    bool hidden = false, system = false, readOnly = false;
+    bool lockedForWriting = false;  // held open for writing by another program
+  };
+
+  explicit FakeFileSystem(std::string currentFolder = "C:\\work") : current_(std::move(currentFolder)) {
+    AddFolder(current_);
+  }
+
+  void AddFolder(const std::string& path);
+  File& AddFile(const std::string& path, const std::string& content = "");
+  bool Exists(const std::string& path) const;
+  const File* Find(const std::string& path) const;
+  void Remove(const std::string& path);
+  std::vector<std::string> FilesIn(const std::string& folder) const;  // bare names
+  std::vector<std::pair<std::string, std::string>> copies;  // (from, to) in order
+  EventLog* log = nullptr;
+
+  std::string FullPath(const std::string& name) override;
+  std::optional<std::uint64_t> FileSize(const std::string& name) override;
+  bool CopyFile(const std::string& from, const std::string& to) override;
+  bool CreateFolder(const std::string& path) override;
+  bool IsFolder(const std::string& path) override;
+  std::vector<platform::DirEntry> List(const std::string& pattern) override;
+  bool DeleteFile(const std::string& path) override;
+  std::optional<std::string> ReadAnsiTextFile(const std::string& path) override;
+  std::string CurrentFolder() override { return current_; }
+  bool SetCurrentFolder(const std::string& path, unsigned long* errorCode) override;
+
+ private:
+  static std::string Key(const std::string& path);
+  std::string current_;
+  std::map<std::string, File> files_;       // by Key(path)
+  std::map<std::string, std::string> names_;  // Key(path) -> path as added
+  std::set<std::string> folders_;           // Key(path)
+};
+
+class FakeProcesses : public platform::Processes {
+ public:
+  struct Started { std::string application, commandLine; };
+  std::vector<Started> started;
+  bool succeed = true;
+  EventLog* log = nullptr;
+  bool Start(const std::string& application, const std::string& commandLine) override {
+    started.push_back({application, commandLine});
+    if (log) log->push_back("start " + commandLine);
+    return succeed;
+  }
+};
+
+class FakeClock : public platform::Clock {
+ public:
+  std::uint32_t now = 0;
+  std::uint32_t MillisecondsOfDay() override { return now; }
+};
+
+class FakeWaiter : public platform::Waiter {
+ public:
+  std::vector<std::uint64_t> pauses;
+  EventLog* log = nullptr;
+  void Pause(std::uint64_t ms) override {
+    pauses.push_back(ms);
+    if (log) log->push_back("pause " + std::to_string(ms));
+  }
+};
+
+class FakeDialogs : public platform::Dialogs {
+ public:
+  std::vector<std::string> messages, errors;
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+};
+
+class FakeRegistry : public platform::Registry {
+ public:
+  bool keyExists = true;
+  std::map<std::string, platform::RegistryValue> values;  // by value name
+  bool KeyExists(const std::string&) override { return keyExists; }
+  platform::RegistryValue ReadValue(const std::string&, const std::string& name) override {
+    auto it = values.find(name);
+    return it == values.end() ? platform::RegistryValue{} : it->second;
+  }
+};
+
+// Profile files as (file, section, key) -> value; section and key match
+// without regard to case, as the system's profile functions do.
+class FakeProfiles : public platform::Profiles {
+ public:
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> files;  // file -> [(key, value)] of "Option"
+  std::set<std::string> readOnlyFiles;
+  std::vector<std::string> writes;  // "key=value" in call order
+  std::string Read(const std::string& file, const std::string& section, const std::string& key,
+                   const std::string& defaultValue) override;
+  bool Write(const std::string& file, const std::string& section, const std::string& key,
+             const std::string& value) override;
+};
+
+}  // namespace quorvel::testing
