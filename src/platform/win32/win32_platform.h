@@ -1,0 +1,86 @@
+#pragma once
+// The Win32 implementations of the platform interfaces. All texts cross the
+// W functions through encoding.h; nothing here formats errors except
+// WindowsErrorText.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace quorvel::win32 {
+
+// The system's message for an error code, without its trailing line break
+// and full stop.
+std::string WindowsErrorText(DWORD code);
+
+class Win32FileSystem : public platform::FileSystem {
+ public:
+  std::string FullPath(const std::string& name) override;
+  std::optional<std::uint64_t> FileSize(const std::string& name) override;
+  bool CopyFile(const std::string& from, const std::string& to) override;
+  bool CreateFolder(const std::string& path) override;
+  bool IsFolder(const std::string& path) override;
+  std::vector<platform::DirEntry> List(const std::string& pattern) override;
+  bool DeleteFile(const std::string& path) override;
+  std::optional<std::string> ReadAnsiTextFile(const std::string& path) override;
+  std::string CurrentFolder() override;
+  bool SetCurrentFolder(const std::string& path, unsigned long* errorCode) override;
+};
+
+class Win32Processes : public platform::Processes {
+ public:
+  bool Start(const std::string& application, const std::string& commandLine) override;
+};
+
+class Win32Clock : public platform::Clock {
+ public:
+  std::uint32_t MillisecondsOfDay() override;
+};
+
+class Win32Waiter : public platform::Waiter {
+ public:
+  // Offered each message before it is translated and dispatched; true when
+  // it has handled it (e.g. IsDialogMessage for the window's Tab order).
+  using MessageHook = std::function<bool(MSG&)>;
+
+  void SetMessageHook(MessageHook hook) { hook_ = std::move(hook); }
+  void Pause(std::uint64_t milliseconds) override;
+
+ private:
+  MessageHook hook_;
+};
+
+class Win32Registry : public platform::Registry {
+ public:
+  bool KeyExists(const std::string& key) override;
+  platform::RegistryValue ReadValue(const std::string& key, const std::string& name) override;
+};
+
+class Win32Profiles : public platform::Profiles {
+ public:
+  std::string Read(const std::string& file, const std::string& section, const std::string& key,
+                   const std::string& defaultValue) override;
+  bool Write(const std::string& file, const std::string& section, const std::string& key,
+             const std::string& value) override;
+};
+
+class Win32Dialogs : public platform::Dialogs {
+ public:
+  explicit Win32Dialogs(std::string caption, HWND owner = nullptr)
+      : caption_(std::move(caption)), owner_(owner) {}
+
+  void SetOwner(HWND owner) { owner_ = owner; }
+  HWND Owner() const { return owner_; }
+  const std::string& Caption() const { return caption_; }
+
+  void ShowMessage(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+
+ private:
+  std::string caption_;
+  HWND owner_;
+};
+
+}  // namespace quorvel::win32
