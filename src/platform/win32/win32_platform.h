@@ -3,6 +3,10 @@
 // W functions through encoding.h; nothing here formats errors except
 // WindowsErrorText.
 #include <windows.h>
+// windows.h maps these names to CopyFileW/DeleteFileW, which would rename the
+// interface's methods in every file that sees both; the W calls are used by name.
+#undef CopyFile
+#undef DeleteFile
 
 #include <functional>
 #include <string>
