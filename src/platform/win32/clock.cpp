@@ -1,0 +1,11 @@
+#include "platform/win32/win32_platform.h"
+
+namespace quorvel::win32 {
+
+std::uint32_t Win32Clock::MillisecondsOfDay() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return ((now.wHour * 60u + now.wMinute) * 60u + now.wSecond) * 1000u + now.wMilliseconds;
+}
+
+}  // namespace quorvel::win32

@@ -1,0 +1,108 @@
+#include "platform/win32/encoding.h"
+#include "platform/win32/win32_platform.h"
+
+namespace quorvel::win32 {
+namespace {
+
+// Calls a Get...W function that reports the size it needs (terminator
+// included) when the buffer is too small, until the text fits.
+template <typename Call>
+std::wstring GrowingBuffer(Call call) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = call(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (n == 0) return {};
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      return buffer;
+    }
+    buffer.resize(n);
+  }
+}
+
+}  // namespace
+
+std::string Win32FileSystem::FullPath(const std::string& name) {
+  std::wstring wide = Widen(name);
+  return Narrow(GrowingBuffer(
+      [&](DWORD size, wchar_t* out) { return GetFullPathNameW(wide.c_str(), size, out, nullptr); }));
+}
+
+std::optional<std::uint64_t> Win32FileSystem::FileSize(const std::string& name) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(Widen(name).c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return std::nullopt;
+  FindClose(find);
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+bool Win32FileSystem::CopyFile(const std::string& from, const std::string& to) {
+  return ::CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE) != FALSE;
+}
+
+bool Win32FileSystem::CreateFolder(const std::string& path) {
+  return CreateDirectoryW(Widen(path).c_str(), nullptr) != FALSE;
+}
+
+bool Win32FileSystem::IsFolder(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::vector<platform::DirEntry> Win32FileSystem::List(const std::string& pattern) {
+  std::vector<platform::DirEntry> entries;
+  WIN32_FIND_DATAW data;
+  // Basic information and large fetches: a folder may hold 100,000 files.
+  HANDLE find = FindFirstFileExW(Widen(pattern).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                 nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (find == INVALID_HANDLE_VALUE) return entries;
+  do {
+    platform::DirEntry entry;
+    entry.name = Narrow(data.cFileName);
+    entry.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.hidden = (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+    entry.system = (data.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0;
+    entry.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    entries.push_back(std::move(entry));
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return entries;
+}
+
+bool Win32FileSystem::DeleteFile(const std::string& path) {
+  return ::DeleteFileW(Widen(path).c_str()) != FALSE;
+}
+
+std::optional<std::string> Win32FileSystem::ReadAnsiTextFile(const std::string& path) {
+  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string bytes;
+  char chunk[64 * 1024];
+  bool ok = true;
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    bytes.append(chunk, got);
+  }
+  CloseHandle(file);
+  if (!ok) return std::nullopt;
+  return AnsiToUtf8(bytes);
+}
+
+std::string Win32FileSystem::CurrentFolder() {
+  return Narrow(GrowingBuffer([](DWORD size, wchar_t* out) { return GetCurrentDirectoryW(size, out); }));
+}
+
+bool Win32FileSystem::SetCurrentFolder(const std::string& path, unsigned long* errorCode) {
+  if (SetCurrentDirectoryW(Widen(path).c_str())) return true;
+  DWORD code = GetLastError();
+  if (errorCode != nullptr) *errorCode = code;
+  return false;
+}
+
+}  // namespace quorvel::win32

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/win32/win32_platform.h"
+#include "scratch.h"
+
+namespace quorvel::win32 {
+namespace {
+
+using testing::Exists;
+using testing::ReadBytes;
+using testing::ScratchFolder;
+using testing::WriteBytes;
+
+class Win32FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override { saved_ = fs.CurrentFolder(); }
+  void TearDown() override { fs.SetCurrentFolder(saved_, nullptr); }
+
+  Win32FileSystem fs;
+  ScratchFolder dir;
+
+ private:
+  std::string saved_;
+};
+
+TEST_F(Win32FileSystemTest, FullPathExpandsAgainstTheCurrentFolderSet) {
+  unsigned long code = 12345;
+  ASSERT_TRUE(fs.SetCurrentFolder(dir.Path(), &code));
+  EXPECT_EQ(code, 12345u);  // untouched on success
+  EXPECT_EQ(fs.CurrentFolder(), dir.Path());
+  EXPECT_EQ(fs.FullPath("отчёт.zip"), dir / "отчёт.zip");
+  EXPECT_EQ(fs.FullPath("..\\x.txt"), dir.Path().substr(0, dir.Path().rfind('\\')) + "\\x.txt");
+
+  // Past the old 260-character limit the buffer grows.
+  std::string longName(300, 'n');
+  std::string full = fs.FullPath(longName);
+  EXPECT_EQ(full, dir / longName);
+  EXPECT_GT(full.size(), 300u);
+}
+
+TEST_F(Win32FileSystemTest, SetCurrentFolderReportsTheSystemCodeAndKeepsTheFolder) {
+  ASSERT_TRUE(fs.SetCurrentFolder(dir.Path(), nullptr));
+  unsigned long code = 0;
+  EXPECT_FALSE(fs.SetCurrentFolder(dir / "missing", &code));
+  EXPECT_EQ(code, static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(fs.CurrentFolder(), dir.Path());
+}
+
+TEST_F(Win32FileSystemTest, FileSizeIsTheTrue64BitSize) {
+  // Past the sign bit of 32 bits, and past 32 bits; SetEndOfFile makes them
+  // sparse on Linux, so they cost nothing.
+  for (std::uint64_t bytes : {3221225472ULL, 5368709121ULL}) {
+    std::string big = dir / ("big" + std::to_string(bytes));
+    HANDLE file = CreateFileW(Widen(big).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = static_cast<LONGLONG>(bytes);
+    ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file));
+    CloseHandle(file);
+
+    EXPECT_EQ(fs.FileSize(big), std::optional<std::uint64_t>(bytes));
+    // The look-up leaves nothing open that would keep the file.
+    EXPECT_TRUE(DeleteFileW(Widen(big).c_str()));
+  }
+
+  WriteBytes(dir / "файл 1.txt", "12345");
+  EXPECT_EQ(fs.FileSize(dir / "файл 1.txt"), std::optional<std::uint64_t>(5));
+  EXPECT_EQ(fs.FileSize(dir / "missing.txt"), std::nullopt);
+  EXPECT_TRUE(fs.FileSize(dir.Path()).has_value()) << "a folder entry is admitted too";
+}
+
+TEST_F(Win32FileSystemTest, CopyOverwritesTheTarget) {
+  WriteBytes(dir / "a.zip", "new content");
+  WriteBytes(dir / "a.zi", "old, longer content");
+  EXPECT_TRUE(fs.CopyFile(dir / "a.zip", dir / "a.zi"));
+  EXPECT_EQ(ReadBytes(dir / "a.zi"), "new content");
+
+  EXPECT_FALSE(fs.CopyFile(dir / "missing", dir / "b"));
+  EXPECT_FALSE(Exists(dir / "b"));
+}
+
+TEST_F(Win32FileSystemTest, CreateFolderAndIsFolder) {
+  std::string sent = dir / "Sent";
+  EXPECT_FALSE(fs.IsFolder(sent));
+  EXPECT_TRUE(fs.CreateFolder(sent));
+  EXPECT_TRUE(fs.IsFolder(sent));
+  EXPECT_FALSE(fs.CreateFolder(sent)) << "an existing folder is a failure";
+  EXPECT_FALSE(fs.CreateFolder(dir / "no\\such\\parent"));
+
+  WriteBytes(dir / "plain.txt", "x");
+  EXPECT_FALSE(fs.IsFolder(dir / "plain.txt"));
+}
+
+TEST_F(Win32FileSystemTest, ListReportsEveryEntryWithItsFlags) {
+  struct Case {
+    std::string name;
+    DWORD attributes;
+  };
+  const Case cases[] = {{"plain.txt", FILE_ATTRIBUTE_NORMAL},
+                        {"hidden.txt", FILE_ATTRIBUTE_HIDDEN},
+                        {"system.txt", FILE_ATTRIBUTE_SYSTEM},
+                        {"readonly.txt", FILE_ATTRIBUTE_READONLY},
+                        {"Папка", FILE_ATTRIBUTE_DIRECTORY}};
+  for (const Case& c : cases) {
+    std::wstring path = Widen(dir / c.name);
+    if (c.attributes == FILE_ATTRIBUTE_DIRECTORY) {
+      ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+    } else {
+      WriteBytes(dir / c.name, "x");
+      ASSERT_TRUE(SetFileAttributesW(path.c_str(), c.attributes));
+    }
+  }
+
+  std::vector<platform::DirEntry> entries = fs.List(dir / "*.*");
+  for (const Case& c : cases) {
+    auto found = std::find_if(entries.begin(), entries.end(),
+                              [&](const platform::DirEntry& e) { return e.name == c.name; });
+    ASSERT_NE(found, entries.end()) << c.name;
+    EXPECT_EQ(found->folder, c.attributes == FILE_ATTRIBUTE_DIRECTORY) << c.name;
+    EXPECT_EQ(found->hidden, c.attributes == FILE_ATTRIBUTE_HIDDEN) << c.name;
+    EXPECT_EQ(found->system, c.attributes == FILE_ATTRIBUTE_SYSTEM) << c.name;
+    EXPECT_EQ(found->readOnly, c.attributes == FILE_ATTRIBUTE_READONLY) << c.name;
+  }
+  EXPECT_TRUE(fs.List(dir / "missing\\*.*").empty());
+}
+
+TEST_F(Win32FileSystemTest, DeleteFileRemovesButNotWhenReadOnly) {
+  WriteBytes(dir / "a.txt", "x");
+  EXPECT_TRUE(fs.DeleteFile(dir / "a.txt"));
+  EXPECT_FALSE(Exists(dir / "a.txt"));
+
+  WriteBytes(dir / "ro.txt", "x");
+  ASSERT_TRUE(SetFileAttributesW(Widen(dir / "ro.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(fs.DeleteFile(dir / "ro.txt"));
+  EXPECT_TRUE(Exists(dir / "ro.txt"));
+  EXPECT_FALSE(fs.DeleteFile(dir / "missing.txt"));
+}
+
+TEST_F(Win32FileSystemTest, ReadAnsiTextFileDecodesTheAnsiCodePage) {
+  // "Почта\r\nX" in cp1251, the code page of a Russian system.
+  WriteBytes(dir / "AccOrder.CFG", "\xCF\xEE\xF7\xF2\xE0\r\nX");
+  EXPECT_EQ(fs.ReadAnsiTextFile(dir / "AccOrder.CFG"), std::optional<std::string>("Почта\r\nX"));
+  EXPECT_EQ(fs.ReadAnsiTextFile(dir / "missing.cfg"), std::nullopt);
+}
+
+TEST_F(Win32FileSystemTest, ReadAnsiTextFileSharesWithReadersButNotWriters) {
+  std::string path = dir / "AccOrder.CFG";
+  WriteBytes(path, "abc");
+  auto holdOpen = [&](DWORD access) {
+    return CreateFileW(Widen(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+
+  HANDLE reader = holdOpen(GENERIC_READ);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(fs.ReadAnsiTextFile(path), std::optional<std::string>("abc"));
+  CloseHandle(reader);
+
+  HANDLE writer = holdOpen(GENERIC_WRITE);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(fs.ReadAnsiTextFile(path), std::nullopt);
+  CloseHandle(writer);
+}
+
+}  // namespace
+}  // namespace quorvel::win32

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "making/mail_command.h"
+#include "platform/text.h"
+#include "platform/win32/win32_platform.h"
+#include "scratch.h"
+
+namespace quorvel::win32 {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchFolder;
+
+std::string BesideThisProgram(const std::string& name) {
+  wchar_t self[32768];
+  DWORD n = GetModuleFileNameW(nullptr, self, 32768);
+  std::string path = Narrow(std::wstring_view(self, n));
+  return path.substr(0, path.rfind('\\') + 1) + name;
+}
+
+// What recorder.exe wrote: its own path, then its command line.
+struct Recorded {
+  std::string module;
+  std::string commandLine;
+};
+
+std::optional<Recorded> WaitForRecord(const std::string& path) {
+  for (int i = 0; i < 400; ++i) {  // up to 20 s for a cold Wine
+    std::string text = ReadBytes(path);
+    std::size_t first = text.find('\n');
+    if (first != std::string::npos && text.back() == '\n') {
+      return Recorded{text.substr(0, first), text.substr(first + 1, text.size() - first - 2)};
+    }
+    Sleep(50);
+  }
+  return std::nullopt;
+}
+
+// Wine quotes an unquoted program path in GetCommandLine; Windows keeps the
+// line as given. Either way the rest must be exactly what was passed.
+std::string AfterProgramPath(const std::string& line, const std::string& program) {
+  if (line.rfind("\"" + program + "\"", 0) == 0) return line.substr(program.size() + 2);
+  if (line.rfind(program, 0) == 0) return line.substr(program.size());
+  return "<line does not begin with the program path: " + line + ">";
+}
+
+class Win32ProcessesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A client path with blanks, and a decoy where Windows' guessing of an
+    // unquoted path would look first.
+    ASSERT_TRUE(CreateDirectoryW(Widen(dir / "The Bat").c_str(), nullptr));
+    client = dir / "The Bat\\the bat.exe";
+    decoy = dir / "The.exe";
+    ASSERT_TRUE(CopyFileW(Widen(BesideThisProgram("recorder.exe")).c_str(), Widen(client).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Widen(BesideThisProgram("recorder.exe")).c_str(), Widen(decoy).c_str(), FALSE));
+    record = dir / "record.txt";
+    SetEnvironmentVariableW(L"QUORVEL_RECORD_TO", Widen(record).c_str());
+  }
+  void TearDown() override { SetEnvironmentVariableW(L"QUORVEL_RECORD_TO", nullptr); }
+
+  std::string Line() {
+    MailCommandInputs in;
+    in.clientPath = client;
+    in.account = "Почта Gmail";
+    in.recipients = "drive@gmail.com, копия@mail.ru";
+    in.receivingFolder = "Архив 2024";
+    in.fileName = "отчёт \"итог\".zi";
+    in.fileSize = 3221225472ULL;
+    in.attachmentPath = dir / "Sent\\отчёт \"итог\".zi";
+    in.send = true;
+    return BuildMailCommand(in);
+  }
+
+  ScratchFolder dir;
+  std::string client, decoy, record;
+  Win32Processes processes;
+};
+
+TEST_F(Win32ProcessesTest, StartsTheNamedClientWithTheLineUnchanged) {
+  std::string line = Line();
+  ASSERT_TRUE(processes.Start(client, line));
+
+  std::optional<Recorded> seen = WaitForRecord(record);
+  ASSERT_TRUE(seen.has_value()) << "the client never wrote its record";
+  EXPECT_EQ(LowerAsciiLetters(seen->module), LowerAsciiLetters(client));
+  EXPECT_EQ(AfterProgramPath(seen->commandLine, client), line.substr(client.size()));
+}
+
+TEST_F(Win32ProcessesTest, WithoutAnApplicationTheLineChoosesTheProgram) {
+  // What naming the client guards against: left to itself, the system takes
+  // the decoy at the first blank of the unquoted path.
+  ASSERT_TRUE(processes.Start("", Line()));
+  std::optional<Recorded> seen = WaitForRecord(record);
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(LowerAsciiLetters(seen->module), LowerAsciiLetters(decoy));
+}
+
+TEST_F(Win32ProcessesTest, AMissingProgramDoesNotStart) {
+  EXPECT_FALSE(processes.Start(dir / "missing.exe", dir / "missing.exe /MAIL"));
+  EXPECT_FALSE(processes.Start("", ""));
+}
+
+}  // namespace
+}  // namespace quorvel::win32
