@@ -21,8 +21,8 @@ class FileLists {
   // CBox_Ren and before Edit_Type), at rectangles given in 96-DPI pixels
   // (left, top, width, height), scaled to dpi; uses font; lists the current
   // directory with the mask "*.*".
-  void Create(HWND parent, int dpi, HFONT font, int driveId, int folderId, int fileId,
-              RECT driveAt96, RECT folderAt96, RECT fileAt96);
+  void Create(HWND parent, int dpi, HFONT font, int driveId, int folderId, int fileId, RECT driveAt96,
+              RECT folderAt96, RECT fileAt96);
   HWND DriveBox() const;
   HWND FolderBox() const;
   HWND FileBox() const;
@@ -56,10 +56,10 @@ class FileLists {
 
  private:
   struct FolderEntry {
-    std::wstring name;   // text shown
-    std::wstring path;   // full path it opens
-    int level = 0;       // indentation steps
-    bool open = false;   // part of the path (open picture) or a sub-folder
+    std::wstring name;  // text shown
+    std::wstring path;  // full path it opens
+    int level = 0;      // indentation steps
+    bool open = false;  // part of the path (open picture) or a sub-folder
   };
 
   void Place();

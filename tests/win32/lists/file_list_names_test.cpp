@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "window/file_lists.h"
+
+namespace quorvel::window {
+namespace {
+
+TEST(SplitMask, SplitsAtSemicolonsAndDropsEmptyPatterns) {
+  struct Case {
+    std::wstring mask;
+    std::vector<std::wstring> patterns;
+  };
+  const Case cases[] = {
+      {L"*.*", {L"*.*"}},
+      {L"", {}},
+      {L";", {}},
+      {L"*.txt;*.doc", {L"*.txt", L"*.doc"}},
+      {L"a?;;b*;", {L"a?", L"b*"}},
+      {L"*.txt; *.doc", {L"*.txt", L" *.doc"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SplitMask(c.mask), c.patterns) << std::string(c.mask.begin(), c.mask.end());
+  }
+}
+
+// The order a sorted list box gives the same names is the reference.
+std::vector<std::wstring> SortedByListBox(const std::vector<std::wstring>& names) {
+  HWND box = CreateWindowExW(0, L"LISTBOX", L"", LBS_SORT | LBS_HASSTRINGS, 0, 0, 100, 100, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+  for (const std::wstring& name : names)
+    SendMessageW(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  std::vector<std::wstring> sorted;
+  int count = static_cast<int>(SendMessageW(box, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[256] = {};
+    SendMessageW(box, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+    sorted.push_back(text);
+  }
+  DestroyWindow(box);
+  return sorted;
+}
+
+TEST(SortLikeListBox, OrdersWithoutRegardToCaseAsASortedListBoxDoes) {
+  const std::vector<std::wstring> names = {
+      L"b.txt", L"A.txt", L"C.txt", L"Яблоко.txt", L"арбуз.txt", L"Банан.txt", L"ёж.txt", L"Ель.txt",
+      L"a_b",   L"a-c",   L"a b",   L"ab",         L"10.txt",    L"9.txt",     L"~x",     L"_y"};
+  std::vector<std::wstring> sorted = names;
+  SortLikeListBox(sorted);
+  EXPECT_EQ(sorted, SortedByListBox(names));
+
+  std::vector<std::wstring> mixed = {L"b.TXT", L"A.txt", L"c.txt", L"Б.txt", L"а.txt"};
+  SortLikeListBox(mixed);
+  EXPECT_EQ(mixed, (std::vector<std::wstring>{L"A.txt", L"b.TXT", L"c.txt", L"а.txt", L"Б.txt"}));
+}
+
+}  // namespace
+}  // namespace quorvel::window
