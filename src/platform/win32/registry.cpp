@@ -27,7 +27,9 @@ class ReadKey {
 
 }  // namespace
 
-bool Win32Registry::KeyExists(const std::string& key) { return ReadKey(key).get() != nullptr; }
+bool Win32Registry::KeyExists(const std::string& key) {
+  return ReadKey(key).get() != nullptr;
+}
 
 platform::RegistryValue Win32Registry::ReadValue(const std::string& key, const std::string& name) {
   using Kind = platform::RegistryValue::Kind;

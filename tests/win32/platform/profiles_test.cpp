@@ -39,8 +39,8 @@ TEST_F(Win32ProfilesTest, ReadsValuesAsTheSystemTrimsThem) {
     std::string expected;
   };
   const Case cases[] = {
-      {"Blanks", "two words"},  {"Double", " quoted "},       {"Single", "quoted"},
-      {"Empty", ""},            {"Missing", "default"},       {"Long", std::string(2047, 'x')},
+      {"Blanks", "two words"}, {"Double", " quoted "}, {"Single", "quoted"},
+      {"Empty", ""},           {"Missing", "default"}, {"Long", std::string(2047, 'x')},
   };
   for (const Case& c : cases) EXPECT_EQ(profiles.Read(ini, "Option", c.key, "default"), c.expected) << c.key;
 

@@ -46,8 +46,8 @@ TEST_F(Win32RegistryTest, ReadsEveryTypeAsTextOrNotText) {
     std::string text;
   };
   const Case cases[] = {
-      {"EXE path", REG_SZ, Bytes(std::wstring(L"C:\\Program Files\\The Bat!\\thebat.exe") + L'\0'), Kind::Text,
-       "C:\\Program Files\\The Bat!\\thebat.exe"},
+      {"EXE path", REG_SZ, Bytes(std::wstring(L"C:\\Program Files\\The Bat!\\thebat.exe") + L'\0'),
+       Kind::Text, "C:\\Program Files\\The Bat!\\thebat.exe"},
       {"Cyrillic", REG_SZ, Bytes(std::wstring(L"D:\\Почта\\") + L'\0'), Kind::Text, "D:\\Почта\\"},
       {"Expandable", REG_EXPAND_SZ, Bytes(std::wstring(L"%APPDATA%\\The Bat!\\") + L'\0'), Kind::Text,
        "%APPDATA%\\The Bat!\\"},
@@ -55,7 +55,8 @@ TEST_F(Win32RegistryTest, ReadsEveryTypeAsTextOrNotText) {
       {"No terminator", REG_SZ, Bytes(L"abc"), Kind::Text, "abc"},
       {"Empty text", REG_SZ, "", Kind::Text, ""},
       {"Empty number", REG_DWORD, "", Kind::Text, ""},
-      {"Number", REG_DWORD, std::string(reinterpret_cast<const char*>(&five), sizeof five), Kind::NotText, ""},
+      {"Number", REG_DWORD, std::string(reinterpret_cast<const char*>(&five), sizeof five), Kind::NotText,
+       ""},
       {"Binary", REG_BINARY, std::string("\x01\x02\x03", 3), Kind::NotText, ""},
       {"Multi", REG_MULTI_SZ, Bytes(std::wstring(L"a\0b\0\0", 5)), Kind::NotText, ""},
   };

@@ -16,8 +16,8 @@ int wmain() {
   std::string text = quorvel::win32::Narrow(std::wstring_view(module, moduleLength)) + "\n" +
                      quorvel::win32::Narrow(GetCommandLineW()) + "\n";
   std::wstring partial = std::wstring(target) + L".part";
-  HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 3;
   DWORD written = 0;
   BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
