@@ -1,0 +1,18 @@
+#include "environment/paths.h"
+
+namespace quorvel {
+
+std::string ProgramDir(const std::string& exePath) {
+  auto slash = exePath.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : exePath.substr(0, slash + 1);
+}
+
+std::string SentDir(const std::string& programDir) {
+  return programDir + "Sent\\";
+}
+
+std::string SettingsFile(const std::string& programDir) {
+  return programDir + "Quorvel.ini";
+}
+
+}  // namespace quorvel

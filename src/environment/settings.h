@@ -1,0 +1,44 @@
+#pragma once
+// Restoring the window's inputs from the settings file at start-up and
+// storing them at close.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "environment/settings_keys.h"
+#include "environment/settings_window.h"
+#include "platform/platform.h"
+
+namespace quorvel {
+
+// Which keys the window shows as restored. SaveSettings writes only these,
+// so a start-up that stopped early (LoadSettings not run, or stopped at
+// "DLBox") can't replace stored values with the window's initial state.
+// A complete load, with or without a file, marks all nineteen.
+class AppliedSettings {
+ public:
+  bool IsApplied(std::string_view key) const;
+  bool AllApplied() const;
+  void MarkApplied(int index) { applied_[index] = true; }
+  // For a key whose restored value the user could not have seen, such as
+  // "Acc" when the account list could not be read: its stored value stays.
+  void KeepStored(std::string_view key);
+
+ private:
+  std::array<bool, kSettingsKeyCount> applied_{};
+};
+
+// Reads the keys of settingsFile in read order and applies each to the
+// window before reading the next; marks each applied key in applied. Raises
+// the window's error when the stored "DLBox" folder can't be entered: the
+// keys before it stay applied, "DLBox" and "Type" are not.
+void LoadSettings(platform::Profiles& profiles, const std::string& settingsFile, SettingsWindow& window,
+                  AppliedSettings& applied);
+
+// Writes the applied keys in write order from the window's current state.
+// Raises quorvel::Error("Unable to write to <file>") at the first failed
+// write; the keys after it are not written.
+void SaveSettings(platform::Profiles& profiles, const std::string& settingsFile, SettingsWindow& window,
+                  const AppliedSettings& applied);
+
+}  // namespace quorvel
