@@ -1,0 +1,57 @@
+#include "making/start_command.h"
+
+#include <cstdint>
+
+#include "platform/error.h"
+
+namespace quorvel {
+
+StartOutcome StartCommand(MakingWindow& window, MakingContext& context) {
+  WindowInputs in = window.ReadInputs();
+  if (in.CB_Acc.empty()) {
+    context.dialogs.ShowMessage("Выберите почтовый ящик.");
+    return StartOutcome::Refused;
+  }
+  if (in.Edit_To.empty()) {
+    context.dialogs.ShowMessage("Укажите адрес получателя.");
+    return StartOutcome::Refused;
+  }
+  if (window.SelectedCount() == 0) {
+    context.dialogs.ShowMessage("Выберите файлы аттачей.");
+    return StartOutcome::Refused;
+  }
+
+  context.files.CreateFolder(context.sentDir);  // usually exists already; not examined
+  window.LockWindow();
+
+  if (in.RB_MOnlyMake || in.RB_TAfterMake) {
+    MakeClick(window, context);
+    return StartOutcome::Ran;
+  }
+  if (!window.StartTimer()) {
+    context.dialogs.ShowError(ErrorBoxText("Not enough timers available"));
+    // Nothing will ever start the run; a window locked for good is no use.
+    window.UnlockWindow();
+    return StartOutcome::NoTimer;
+  }
+  return StartOutcome::Waiting;
+}
+
+bool DeferredTick(MakingWindow& window, MakingContext& context) {
+  WindowInputs in = window.ReadInputs();
+  if (!InStartSpan(in.RxSpin_THour, in.RxSpin_TMin, context.clock.MillisecondsOfDay())) return false;
+  // Off before the run: its pauses handle events, and no tick may start a second run.
+  window.StopTimer();
+  MakeClick(window, context);
+  return true;
+}
+
+bool InStartSpan(int hour, int minute, std::uint32_t millisecondsOfDay) {
+  // Times of day only: a span never wraps past midnight.
+  std::int64_t begin = (static_cast<std::int64_t>(hour) * 60 + minute) * 60000;
+  std::int64_t end = begin + 5000;
+  std::int64_t now = millisecondsOfDay;
+  return begin <= now && now <= end;
+}
+
+}  // namespace quorvel
