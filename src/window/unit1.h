@@ -1,0 +1,141 @@
+#pragma once
+// Unit1: the main window TForm1, its controls and the rules between them.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "making/making_run.h"
+#include "making/making_window.h"
+#include "platform/platform.h"
+#include "window/dpi.h"
+#include "window/file_lists.h"
+#include "window/fonts.h"
+#include "window/spin_box.h"
+
+namespace quorvel::window {
+
+struct ControlDef;
+
+// What the window works with; the program passes the Win32 ones, tests fakes.
+struct FormServices {
+  platform::FileSystem& files;
+  platform::Processes& processes;
+  platform::Waiter& waiter;
+  platform::Clock& clock;
+  platform::Dialogs& dialogs;
+  platform::Registry& registry;
+  platform::Profiles& profiles;
+  std::string clientPath;    // The Bat!'s executable
+  std::string sentDir;       // ends with a backslash
+  bool endsProgram = false;  // destroying the window posts WM_QUIT
+};
+
+class TForm1 : public MakingWindow {
+ public:
+  explicit TForm1(FormServices services);
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  HWND Handle() const { return hwnd_; }
+  // Shows the window centred on the desktop.
+  void Show(int showCommand);
+
+  // Components, one field per component with a window.
+  HWND Lab_Acc = nullptr, CB_Acc = nullptr, Lab_To = nullptr, Edit_To = nullptr;
+  HWND Lab_Folder = nullptr, Edit_Folder = nullptr;
+  HWND GB_Subj = nullptr, RB_SForGmailDrive = nullptr, RB_SFileNameAttach = nullptr, RB_SOther = nullptr;
+  HWND Edit_SOther = nullptr;
+  HWND GB_Mess = nullptr, RB_MOnlyMake = nullptr, RB_MSentPeriod = nullptr;
+  SpinBox RxSpin_MSentPeriod{9999, 4};
+  HWND Pan_MTime = nullptr, RB_MMin = nullptr, RB_MSec = nullptr;
+  HWND GB_Time = nullptr, RB_TAfterMake = nullptr, RB_TWait = nullptr;
+  SpinBox RxSpin_THour{23, 2};
+  HWND Lab_THour = nullptr;
+  SpinBox RxSpin_TMin{59, 2};
+  HWND Lab_TMin = nullptr;
+  HWND CBox_Ren = nullptr, Lab_DCBox = nullptr, DCBox = nullptr, Lab_DLBox = nullptr, DLBox = nullptr;
+  HWND Lab_FLBox = nullptr, FLBox = nullptr, Lab_Type = nullptr, Edit_Type = nullptr;
+  HWND But_Start = nullptr, But_Hide = nullptr, But_Help = nullptr, But_Close = nullptr;
+  HWND Pan_Help = nullptr;
+  static constexpr UINT_PTR Timer1 = 1;  // off until a deferred start waits; 1000 ms
+  HWND Label1 = nullptr, Label2 = nullptr;
+
+  // Handlers.
+  void FormCreate();
+  void FormClose();
+  void RB_SForGmailDriveClick();
+  void RB_MOnlyMakeClick();
+  void RB_MMinClick();
+  void RB_TAfterMakeClick();
+  void Edit_TypeChange();
+  void MakeClick();
+  void Timer1Timer();
+  void But_StartClick();
+  void But_CloseClick();
+  void Label1Click();
+  void Label2Click();
+
+  // Checks a radio button as a click would: the others of its parent are
+  // unchecked, then its handler runs; an already checked one runs nothing.
+  // Unchecking runs nothing.
+  void SetRadioChecked(HWND button, bool checked);
+  FileLists& Lists() { return lists_; }
+  int Dpi() const { return dpi_; }
+
+  // MakingWindow
+  WindowInputs ReadInputs() override;
+  void LockWindow() override;
+  void UnlockWindow() override;
+  int ItemCount() override;
+  std::string ItemName(int index) override;
+  bool ItemSelected(int index) override;
+  int SelectedCount() override;
+  bool Reread() override;
+  void SelectItem(int index) override;
+  void HandlePendingEvents() override;
+  bool StartTimer() override;
+  void StopTimer() override;
+
+ private:
+  struct Placed {
+    HWND hwnd;
+    HWND parent;
+    const ControlDef* def;
+  };
+
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  void CreateControls();
+  void CreateTable(const std::vector<ControlDef>& table, HWND parent);
+  void PlaceAll();
+  void OnCommand(HWND control, int code);
+  bool OnNotify(const NMHDR& header, LRESULT* result);
+  LRESULT OnCtlColor(UINT msg, HDC dc, HWND control);
+  void OnClose();
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  void FitClientArea();
+  // Runs a handler; an error it raises goes to the error box.
+  void Run(void (TForm1::*handler)());
+  // Runs something that may reach MakeClick; a close asked for meanwhile is
+  // carried out once it has returned.
+  void RunMaking(void (TForm1::*handler)());
+  const Placed* Find(HWND hwnd) const;
+  bool IsLink(HWND hwnd) const { return hwnd && (hwnd == Label1 || hwnd == Label2); }
+
+  FormServices services_;
+  MakingContext context_;
+  FileLists lists_;
+  FormFonts fonts_;
+  HWND hwnd_ = nullptr;
+  HWND tooltip_ = nullptr;
+  HBRUSH inputBrush_ = nullptr;
+  int dpi_ = kDesignDpi;
+  int nextId_ = 100;
+  std::vector<Placed> placed_;
+  int makingDepth_ = 0;
+  bool closeAsked_ = false;
+};
+
+}  // namespace quorvel::window

@@ -1,0 +1,83 @@
+#include "win32/window/form_fixture.h"
+
+#include "platform/win32/encoding.h"
+
+namespace quorvel::window::testing {
+
+std::string Text(HWND hwnd) {
+  wchar_t buffer[1024];
+  GetWindowTextW(hwnd, buffer, 1024);
+  return win32::Narrow(buffer);
+}
+
+void SetText(HWND hwnd, const std::string& text) {
+  SendMessageW(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(win32::Widen(text).c_str()));
+}
+
+bool Checked(HWND button) {
+  return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+bool Enabled(HWND hwnd) {
+  return IsWindowEnabled(hwnd) != FALSE;
+}
+
+void Click(HWND button) {
+  SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+void Type(HWND box, const std::wstring& keys) {
+  for (wchar_t key : keys) SendMessageW(box, WM_CHAR, key, 1);
+}
+
+void FormTest::SetUp() {
+  wchar_t temp[MAX_PATH], old[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  GetCurrentDirectoryW(MAX_PATH, old);
+  oldFolder_ = old;
+  std::wstring folder = std::wstring(temp) + L"quorvel-form-" + std::to_wstring(GetCurrentProcessId()) +
+                        L"-" + std::to_wstring(GetTickCount64());
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  folder_ = win32::Narrow(folder);
+  files_ = FakeFileSystem(folder_);
+}
+
+void FormTest::MakeForm(const std::vector<std::string>& files) {
+  for (const std::string& name : files) {
+    std::wstring path = win32::Widen(folder_ + "\\" + name);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, name.data(), static_cast<DWORD>(name.size()), &written, nullptr);
+    CloseHandle(file);
+    files_.AddFile(folder_ + "\\" + name, name);  // what the run sees of it
+  }
+  SetCurrentDirectoryW(win32::Widen(folder_).c_str());
+  form_ = std::make_unique<TForm1>(FormServices{files_, processes_, waiter_, clock_, dialogs_, registry_,
+                                                profiles_, "c:\\bat\\thebat.exe", "c:\\q\\Sent\\"});
+}
+
+int FormTest::IndexOf(const std::string& name) {
+  for (int i = 0; i < form_->Lists().ItemCount(); ++i) {
+    if (form_->Lists().ItemName(i) == name) return i;
+  }
+  return -1;
+}
+
+void FormTest::TearDown() {
+  form_.reset();
+  SetCurrentDirectoryW(oldFolder_.c_str());
+  std::wstring folder = win32::Widen(folder_);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace quorvel::window::testing

@@ -1,0 +1,51 @@
+#pragma once
+// TForm1 created with fakes, in a scratch folder of its own that the lists show.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/fakes.h"
+#include "window/unit1.h"
+
+namespace quorvel::window::testing {
+
+using quorvel::testing::FakeClock;
+using quorvel::testing::FakeDialogs;
+using quorvel::testing::FakeFileSystem;
+using quorvel::testing::FakeProcesses;
+using quorvel::testing::FakeProfiles;
+using quorvel::testing::FakeRegistry;
+using quorvel::testing::FakeWaiter;
+
+std::string Text(HWND hwnd);
+void SetText(HWND hwnd, const std::string& text);
+bool Checked(HWND button);
+bool Enabled(HWND hwnd);
+void Click(HWND button);
+// A character as typed: WM_CHAR to the focused box.
+void Type(HWND box, const std::wstring& keys);
+
+class FormTest : public ::testing::Test {
+ protected:
+  // The files are made in the scratch folder before the form lists it.
+  void SetUp() override;
+  void TearDown() override;
+  void MakeForm(const std::vector<std::string>& files = {});
+  int IndexOf(const std::string& name);
+
+  std::string folder_;  // scratch folder, the current directory while the form lives
+  std::wstring oldFolder_;
+  FakeFileSystem files_;
+  FakeProcesses processes_;
+  FakeWaiter waiter_;
+  FakeClock clock_;
+  FakeDialogs dialogs_;
+  FakeRegistry registry_;
+  FakeProfiles profiles_;
+  std::unique_ptr<TForm1> form_;
+};
+
+}  // namespace quorvel::window::testing
