@@ -76,6 +76,7 @@ TEST_F(FormRulesTest, RadioButtonsActOnlyWhenTheyBecomeChecked) {
   f.SetRadioChecked(f.RB_MSec, true);  // by code: same as a click
   EXPECT_EQ(Text(f.RxSpin_MSentPeriod.Edit()), "300");
   EXPECT_FALSE(Checked(f.RB_MMin));
+  EXPECT_TRUE(Checked(f.RB_MSentPeriod)) << "the unit buttons are a group of their own";
 
   f.SetRadioChecked(f.RB_SOther, true);
   f.SetRadioChecked(f.RB_SOther, false);  // unchecking runs nothing
