@@ -45,16 +45,18 @@ std::vector<std::wstring> SortedByListBox(const std::vector<std::wstring>& names
 }
 
 TEST(SortLikeListBox, OrdersWithoutRegardToCaseAsASortedListBoxDoes) {
-  const std::vector<std::wstring> names = {
-      L"b.txt", L"A.txt", L"C.txt", L"Яблоко.txt", L"арбуз.txt", L"Банан.txt", L"ёж.txt", L"Ель.txt",
-      L"a_b",   L"a-c",   L"a b",   L"ab",         L"10.txt",    L"9.txt",     L"~x",     L"_y"};
+  const std::vector<std::wstring> names = {L"b.txt",     L"A.txt",  L"C.txt",   L"Яблоко.txt", L"арбуз.txt",
+                                           L"Банан.txt", L"ёж.txt", L"Ель.txt", L"a_b",        L"a-c",
+                                           L"a b",       L"ab",     L"10.txt",  L"9.txt",      L"~x",
+                                           L"_y",        L"co-op",  L"coop",    L"co'op.txt",  L"Co op"};
   std::vector<std::wstring> sorted = names;
   SortLikeListBox(sorted);
   EXPECT_EQ(sorted, SortedByListBox(names));
 
-  std::vector<std::wstring> mixed = {L"b.TXT", L"A.txt", L"c.txt", L"Б.txt", L"а.txt"};
+  // Names equal but for case compare equal and keep their order.
+  std::vector<std::wstring> mixed = {L"B.txt", L"A.txt", L"c.txt", L"Б.txt", L"b.TXT", L"а.txt"};
   SortLikeListBox(mixed);
-  EXPECT_EQ(mixed, (std::vector<std::wstring>{L"A.txt", L"b.TXT", L"c.txt", L"а.txt", L"Б.txt"}));
+  EXPECT_EQ(mixed, (std::vector<std::wstring>{L"A.txt", L"B.txt", L"b.TXT", L"c.txt", L"а.txt", L"Б.txt"}));
 }
 
 }  // namespace

@@ -261,6 +261,42 @@ TEST_F(ListsTest, ChoosingADriveMovesToItsCurrentFolderAndBack) {
   EXPECT_EQ(Items(), Names{"here.txt"});
 }
 
+// A drive letter whose target is missing stands for a drive that is not ready.
+class UnreadyDrive {
+ public:
+  UnreadyDrive() { defined_ = DefineDosDeviceW(0, L"Q:", L"C:\\quorvel-missing-drive-target"); }
+  ~UnreadyDrive() {
+    if (defined_) DefineDosDeviceW(DDD_REMOVE_DEFINITION, L"Q:", nullptr);
+  }
+  bool Defined() const { return defined_; }
+
+ private:
+  BOOL defined_ = FALSE;
+};
+
+TEST_F(ListsTest, ChoosingADriveThatIsNotReadyShowsTheErrorAndGoesBack) {
+  UnreadyDrive unready;
+  ASSERT_TRUE(unready.Defined());
+  temp_.File(L"here.txt");
+  CreateLists();
+  lists_->SetSelected(0, true);
+  HWND drives = lists_->DriveBox();
+  int own = DriveIndex(drives, static_cast<wchar_t>(towlower(temp_.Path()[0])));
+  int q = DriveIndex(drives, L'q');
+  ASSERT_NE(q, -1);
+  DWORD code = SetCurrentDirectoryW(L"Q:\\") ? 0 : GetLastError();
+  ASSERT_NE(code, 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(temp_.Path().c_str()));
+
+  SendMessageW(drives, CB_SETCURSEL, q, 0);
+  Notify(drives, kDriveId, CBN_SELCHANGE);
+  EXPECT_EQ(dialogs_.errors, Names{ErrorBoxText(IoErrorText(code))});
+  EXPECT_EQ(SendMessageW(drives, CB_GETCURSEL, 0, 0), own);
+  EXPECT_EQ(lists_->Folder(), Narrow(temp_.Path()));
+  EXPECT_EQ(CurrentDirectory(), temp_.Path());
+  EXPECT_TRUE(lists_->ItemSelected(0));
+}
+
 TEST_F(ListsTest, ControlsScaleWithTheDpi) {
   CreateLists(144);
   RECT files{};
