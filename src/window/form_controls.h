@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "window/control_ids.h"
 #include "window/dpi.h"
 
 namespace quorvel::window {
@@ -12,10 +13,29 @@ namespace quorvel::window {
 class TForm1;
 class SpinBox;
 
-enum class Kind { Label, Link, Edit, Combo, Check, Radio, Group, Panel, BevelPanel, Button, Spin, Lists };
+// Title: the help panel's owner-drawn title; Note: fixed-size wrapped navy
+// text; HelpLink: a fixed-size centred link of the help panel.
+enum class Kind {
+  Label,
+  Link,
+  Edit,
+  Combo,
+  Check,
+  Radio,
+  Group,
+  Panel,
+  BevelPanel,
+  Button,
+  Spin,
+  Lists,
+  Title,
+  Note,
+  HelpLink
+};
 
 struct ControlDef {
   Kind kind;
+  int id;                           // ControlId; Spin: the edit box's, Lists: the drive box's
   HWND TForm1::*field = nullptr;    // every kind but Spin and Lists
   SpinBox TForm1::*spin = nullptr;  // Spin
   Box place;                        // in the parent's client area, 96 DPI

@@ -61,6 +61,9 @@ class TForm1 : public MakingWindow {
   HWND Pan_Help = nullptr;
   static constexpr UINT_PTR Timer1 = 1;  // off until a deferred start waits; 1000 ms
   HWND Label1 = nullptr, Label2 = nullptr;
+  // On Pan_Help, bottom of the drawing order first.
+  HWND Lab_Title2 = nullptr, Lab_Title1 = nullptr, Lab_Opis = nullptr, Lab_Site = nullptr;
+  HWND Lab_Post = nullptr, Lab_Help = nullptr;
 
   // Handlers.
   void FormCreate();
@@ -76,6 +79,9 @@ class TForm1 : public MakingWindow {
   void But_CloseClick();
   void Label1Click();
   void Label2Click();
+  void But_HelpClick();
+  void Lab_SiteClick();
+  void Lab_PostClick();
 
   // Checks a radio button as a click would: the others of its parent are
   // unchecked, then its handler runs; an already checked one runs nothing.
@@ -132,7 +138,6 @@ class TForm1 : public MakingWindow {
   HWND tooltip_ = nullptr;
   HBRUSH inputBrush_ = nullptr;
   int dpi_ = kDesignDpi;
-  int nextId_ = 100;
   std::vector<Placed> placed_;
   int makingDepth_ = 0;
   bool closeAsked_ = false;

@@ -1,0 +1,60 @@
+#pragma once
+// The texts of the help panel and the contact links.
+#include <string>
+
+#include "platform/text.h"
+#include "window/app_title.h"
+
+namespace quorvel::window {
+
+// The project's own contacts; .example names can never reach a stranger.
+inline constexpr char kAuthorSite[] = "www.quorvel.example";
+inline constexpr char kAuthorMail[] = "support@quorvel.example";
+inline constexpr char kAuthorName[] = "Команда Quorvel";
+// The first line of the description: the town at the left, the release at
+// the right, with room between them for the author's name.
+inline constexpr char kReleaseLine[] =
+    "Москва                                                                              декабрь 2026";
+
+inline constexpr char kDescription[] =
+    "Программа предназначена для автоматического создания писем в почтовой программе The Bat для "
+    "пересылки аттачей на Gmail Drive.";
+
+inline constexpr const char* kHelpLines[] = {
+    "     Для создания и отправки писем:",
+    "     - Выберите почтовый ящик, в котором будут создаваться письма с аттачами.",
+    "     - Введите адрес получателя. Несколько адресов разделите запятой.",
+    "     - Введите папку получения аттачей. Если папка не задана, то будет выбрана корневая папка.",
+    "     - Выберите или введите тему писем.",
+    "     - Выберите вариант создания и отправки писем. При выборе отправки писем укажите интервал "
+    "времени, через который будут отправляться письма и время отправки писем.",
+    "     - Укажите, надо ли сокращать расширения у файлов аттачей. При установленном флажке копии "
+    "выбранных файлов будут помещены с сокращенными расширениями в папку \"Sent\" в папке с "
+    "программой. Очистка папки происходит автоматически при каждом запуске программы.",
+    "     - Выберите файлы аттачей.",
+    "     - Нажмите кнопку \"Запуск\".",
+};
+
+inline std::string JoinLines(const char* const* lines, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i) out += "\r\n";
+    out += lines[i];
+  }
+  return out;
+}
+
+inline std::string HelpText() { return JoinLines(kHelpLines, std::size(kHelpLines)); }
+
+inline std::string DescriptionText() { return std::string(kReleaseLine) + "\r\n\r\n" + kDescription; }
+
+inline std::string SiteHint() { return std::string("Посетить сайт автора:\r\n") + kAuthorSite; }
+inline std::string MailHint() { return std::string("Написать автору:\r\n") + kAuthorMail; }
+
+// Handed to the shell as they are: no escaping, the title's two blanks included.
+inline std::string SiteAddress() { return "http://" + LowerAsciiLetters(kAuthorSite); }
+inline std::string MailAddress() {
+  return "mailto:" + LowerAsciiLetters(kAuthorMail) + "?subject=" + kApplicationTitle;
+}
+
+}  // namespace quorvel::window

@@ -1,0 +1,53 @@
+#pragma once
+// The notification-area icon with its pop-up menu, on a hidden window of its
+// own so its mouse messages reach us whether or not the main window is shown.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace quorvel::window {
+
+class TrayIcon {
+ public:
+  TrayIcon();
+  ~TrayIcon();
+  TrayIcon(const TrayIcon&) = delete;
+  TrayIcon& operator=(const TrayIcon&) = delete;
+
+  void SetIcon(HICON icon);  // not owned
+  // The tooltip: the hint up to its first "|", at most 63 characters.
+  void SetHint(const std::wstring& hint);
+  const std::wstring& Tip() const { return tip_; }
+  // Puts the icon into the notification area, or takes it out. With no icon
+  // nothing is added. False when the notification area refused it.
+  bool SetActive(bool active);
+  bool Active() const { return active_; }
+  void SetMenu(HMENU menu) { menu_ = menu; }  // not owned
+  HWND Window() const { return hwnd_; }
+
+  // Left click (button released on the icon).
+  std::function<void()> onClick;
+  // A command chosen from the menu, by its item id.
+  std::function<void(UINT id)> onCommand;
+
+  // The callback message of the icon, for tests that play the mouse.
+  static constexpr UINT kCallbackMessage = WM_APP + 1;
+
+ private:
+  static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  void ShowMenu();
+  void ClickDefaultItem();
+  bool Add();
+  void Remove();
+
+  HWND hwnd_ = nullptr;
+  HICON icon_ = nullptr;
+  HMENU menu_ = nullptr;
+  std::wstring tip_;
+  bool active_ = false;
+  UINT taskbarCreated_ = 0;
+};
+
+}  // namespace quorvel::window
