@@ -27,6 +27,7 @@ class MaskTest : public ListsTest {
     temp_.File(L"system.txt", FILE_ATTRIBUTE_SYSTEM);
     temp_.Folder(L"folder.txt");
     temp_.Folder(L"hidden-folder.txt", FILE_ATTRIBUTE_HIDDEN);
+    temp_.Folder(L"system-folder.txt", FILE_ATTRIBUTE_SYSTEM);
     CreateLists();
   }
 };
@@ -67,9 +68,9 @@ TEST_F(MaskTest, SameMaskKeepsTheSelectionAndAnotherReadsAgain) {
 }
 
 TEST_F(MaskTest, FolderListLeavesOutHiddenFolders) {
-  std::vector<std::wstring> texts = FolderTexts();
   EXPECT_NE(FolderIndex(L"folder.txt"), -1);
   EXPECT_EQ(FolderIndex(L"hidden-folder.txt"), -1);
+  EXPECT_EQ(FolderIndex(L"system-folder.txt"), -1);
 }
 
 TEST_F(ListsTest, SelectionTogglesItemsAndSelectsAllOrNone) {
