@@ -3,16 +3,16 @@
 // First: it keeps CopyFile and DeleteFile free of the windows.h macros.
 #include "platform/win32/win32_platform.h"
 #include <commctrl.h>
+#include <objbase.h>
 // clang-format on
 
 #include <exception>
 #include <string>
 
-#include "environment/mail_client.h"
-#include "environment/paths.h"
 #include "platform/error.h"
 #include "platform/win32/encoding.h"
 #include "window/app_title.h"
+#include "window/shell_open.h"
 #include "window/unit1.h"
 
 namespace {
@@ -34,6 +34,8 @@ std::string ExePath() {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
+  // Some handlers of the links' addresses are COM objects.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
 
   // The title is every box's caption, so it exists before the window.
   quorvel::win32::Win32Dialogs dialogs(quorvel::kApplicationTitle);
@@ -44,17 +46,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   quorvel::win32::Win32Registry registry;
   quorvel::win32::Win32Profiles profiles;
 
-  quorvel::MailClientInfo client;
   try {
-    quorvel::ReadMailClientInfo(registry, client);
-  } catch (const std::exception& e) {
-    dialogs.ShowError(quorvel::ErrorBoxText(e.what()));
-  }
-  const std::string programDir = quorvel::ProgramDir(ExePath());
-
-  try {
-    quorvel::window::TForm1 form({files, processes, waiter, clock, dialogs, registry, profiles,
-                                  client.exePath, quorvel::SentDir(programDir), true});
+    quorvel::window::TForm1 form({files, processes, waiter, clock, dialogs, registry, profiles, ExePath(),
+                                  quorvel::window::OpenWithShell, true});
     dialogs.SetOwner(form.Handle());
     HWND hwnd = form.Handle();
     waiter.SetMessageHook([hwnd](MSG& msg) { return IsWindow(hwnd) && IsDialogMessageW(hwnd, &msg); });

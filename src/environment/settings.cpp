@@ -31,7 +31,9 @@ void Apply(const SettingKey& key, platform::Profiles& profiles, const std::strin
   }
 }
 
-std::string Value(const SettingKey& key, SettingsWindow& window) {
+}  // namespace
+
+std::string SettingValueText(const SettingKey& key, SettingsWindow& window) {
   switch (key.control) {
     case SettingControl::CB_Acc:
       return std::to_string(window.AccountIndex());
@@ -49,8 +51,6 @@ std::string Value(const SettingKey& key, SettingsWindow& window) {
   return {};
 }
 
-}  // namespace
-
 bool AppliedSettings::IsApplied(std::string_view key) const {
   auto index = SettingsKeyIndex(key);
   return index && applied_[*index];
@@ -64,6 +64,15 @@ bool AppliedSettings::AllApplied() const {
 
 void AppliedSettings::KeepStored(std::string_view key) {
   if (auto index = SettingsKeyIndex(key)) applied_[*index] = false;
+}
+
+void AppliedSettings::TakeSnapshot(SettingsWindow& window) {
+  const auto& keys = SettingsKeys();
+  for (int i = 0; i < kSettingsKeyCount; ++i) snapshot_[i] = SettingValueText(keys[i], window);
+}
+
+bool AppliedSettings::ShouldWrite(int index, const std::string& value) const {
+  return applied_[index] || (snapshot_[index] && *snapshot_[index] != value);
 }
 
 void LoadSettings(platform::Profiles& profiles, const std::string& settingsFile, SettingsWindow& window,
@@ -80,8 +89,9 @@ void SaveSettings(platform::Profiles& profiles, const std::string& settingsFile,
   const auto& keys = SettingsKeys();
   for (int index : SettingsWriteOrder()) {
     const SettingKey& key = keys[index];
-    if (!applied.IsApplied(key.name)) continue;
-    if (!profiles.Write(settingsFile, kSettingsSection, key.name, Value(key, window)))
+    const std::string value = SettingValueText(key, window);
+    if (!applied.ShouldWrite(index, value)) continue;
+    if (!profiles.Write(settingsFile, kSettingsSection, key.name, value))
       throw Error("Unable to write to " + settingsFile);
   }
 }

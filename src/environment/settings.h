@@ -2,6 +2,7 @@
 // Restoring the window's inputs from the settings file at start-up and
 // storing them at close.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,20 @@ class AppliedSettings {
   // "Acc" when the account list could not be read: its stored value stays.
   void KeepStored(std::string_view key);
 
+  // Notes the value text SaveSettings would write for every key, once the
+  // start-up is over. From then on a key is also written when its value
+  // differs from the note: the user changed it, whether or not it was applied.
+  void TakeSnapshot(SettingsWindow& window);
+  // Whether SaveSettings writes the key at index with the value it now has.
+  bool ShouldWrite(int index, const std::string& value) const;
+
  private:
   std::array<bool, kSettingsKeyCount> applied_{};
+  std::array<std::optional<std::string>, kSettingsKeyCount> snapshot_{};
 };
+
+// The text SaveSettings writes for a key from the window's current state.
+std::string SettingValueText(const SettingKey& key, SettingsWindow& window);
 
 // Reads the keys of settingsFile in read order and applies each to the
 // window before reading the next; marks each applied key in applied. Raises
@@ -35,7 +47,8 @@ class AppliedSettings {
 void LoadSettings(platform::Profiles& profiles, const std::string& settingsFile, SettingsWindow& window,
                   AppliedSettings& applied);
 
-// Writes the applied keys in write order from the window's current state.
+// Writes the keys in write order from the window's current state: the
+// applied ones, and those changed since the snapshot.
 // Raises quorvel::Error("Unable to write to <file>") at the first failed
 // write; the keys after it are not written.
 void SaveSettings(platform::Profiles& profiles, const std::string& settingsFile, SettingsWindow& window,

@@ -42,6 +42,17 @@ HFONT MakeFont(int dpi, int weight, bool underline) {
   return CreateFontIndirectW(&font);
 }
 
+// Times New Roman, 20-pixel characters at 96 DPI, bold, Russian character set.
+HFONT MakeTitleFont(int dpi) {
+  LOGFONTW font{};
+  font.lfHeight = -MulDiv(20, dpi, 96);
+  font.lfWeight = FW_BOLD;
+  font.lfCharSet = RUSSIAN_CHARSET;
+  font.lfQuality = CLEARTYPE_QUALITY;
+  wcscpy(font.lfFaceName, L"Times New Roman");
+  return CreateFontIndirectW(&font);
+}
+
 }  // namespace
 
 FormFonts::~FormFonts() {
@@ -49,7 +60,7 @@ FormFonts::~FormFonts() {
 }
 
 void FormFonts::Release() {
-  for (HFONT* font : {&normal_, &bold_, &link_}) {
+  for (HFONT* font : {&normal_, &bold_, &link_, &title_}) {
     if (*font) DeleteObject(*font);
     *font = nullptr;
   }
@@ -60,6 +71,7 @@ void FormFonts::Create(int dpi) {
   normal_ = MakeFont(dpi, FW_NORMAL, false);
   bold_ = MakeFont(dpi, FW_BOLD, false);
   link_ = MakeFont(dpi, FW_NORMAL, true);
+  title_ = MakeTitleFont(dpi);
 }
 
 }  // namespace quorvel::window

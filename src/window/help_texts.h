@@ -44,15 +44,25 @@ inline std::string JoinLines(const char* const* lines, std::size_t count) {
   return out;
 }
 
-inline std::string HelpText() { return JoinLines(kHelpLines, std::size(kHelpLines)); }
+inline std::string HelpText() {
+  return JoinLines(kHelpLines, std::size(kHelpLines));
+}
 
-inline std::string DescriptionText() { return std::string(kReleaseLine) + "\r\n\r\n" + kDescription; }
+inline std::string DescriptionText() {
+  return std::string(kReleaseLine) + "\r\n\r\n" + kDescription;
+}
 
-inline std::string SiteHint() { return std::string("Посетить сайт автора:\r\n") + kAuthorSite; }
-inline std::string MailHint() { return std::string("Написать автору:\r\n") + kAuthorMail; }
+inline std::string SiteHint() {
+  return std::string("Посетить сайт автора:\r\n") + kAuthorSite;
+}
+inline std::string MailHint() {
+  return std::string("Написать автору:\r\n") + kAuthorMail;
+}
 
 // Handed to the shell as they are: no escaping, the title's two blanks included.
-inline std::string SiteAddress() { return "http://" + LowerAsciiLetters(kAuthorSite); }
+inline std::string SiteAddress() {
+  return "http://" + LowerAsciiLetters(kAuthorSite);
+}
 inline std::string MailAddress() {
   return "mailto:" + LowerAsciiLetters(kAuthorMail) + "?subject=" + kApplicationTitle;
 }

@@ -91,7 +91,8 @@ void TrayIcon::ShowMenu() {
   GetCursorPos(&at);
   // The menu closes on a click elsewhere only when its owner is in front.
   SetForegroundWindow(hwnd_);
-  UINT id = TrackPopupMenu(menu_, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, hwnd_, nullptr);
+  UINT id =
+      TrackPopupMenu(menu_, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, hwnd_, nullptr);
   PostMessageW(hwnd_, WM_NULL, 0, 0);
   if (id && onCommand) onCommand(id);
 }
@@ -127,7 +128,10 @@ LRESULT TrayIcon::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
     // Explorer restarted: the old icon is gone; put ours back.
-    if (active_) active_ = Add();
+    if (active_ && !Add()) {
+      active_ = false;
+      if (onLost) onLost();
+    }
     return 0;
   }
   return DefWindowProcW(hwnd_, msg, wp, lp);

@@ -30,6 +30,9 @@ class TrayIcon {
   std::function<void()> onClick;
   // A command chosen from the menu, by its item id.
   std::function<void(UINT id)> onCommand;
+  // The notification area was re-created and took the icon back no more:
+  // whatever the icon gave access to must be offered another way.
+  std::function<void()> onLost;
 
   // The callback message of the icon, for tests that play the mouse.
   static constexpr UINT kCallbackMessage = WM_APP + 1;

@@ -1,10 +1,16 @@
 #pragma once
 // Unit1: the main window TForm1, its controls and the rules between them.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "environment/settings.h"
+#include "environment/settings_window.h"
 #include "making/making_run.h"
 #include "making/making_window.h"
 #include "platform/platform.h"
@@ -12,6 +18,7 @@
 #include "window/file_lists.h"
 #include "window/fonts.h"
 #include "window/spin_box.h"
+#include "window/tray_icon.h"
 
 namespace quorvel::window {
 
@@ -26,12 +33,16 @@ struct FormServices {
   platform::Dialogs& dialogs;
   platform::Registry& registry;
   platform::Profiles& profiles;
-  std::string clientPath;    // The Bat!'s executable
-  std::string sentDir;       // ends with a backslash
+  std::string exePath;  // the program's own; its folder holds the settings and Sent
+  // Opens an http or mailto address with the user's default program.
+  std::function<void(HWND owner, const std::string& address)> openAddress;
   bool endsProgram = false;  // destroying the window posts WM_QUIT
 };
 
-class TForm1 : public MakingWindow {
+// Menu item ids of PMenu.
+enum MenuId : UINT { IDM_N_Rest = 1, IDM_N_Close = 2 };
+
+class TForm1 : public MakingWindow, public SettingsWindow {
  public:
   explicit TForm1(FormServices services);
   ~TForm1() override;
@@ -64,6 +75,9 @@ class TForm1 : public MakingWindow {
   // On Pan_Help, bottom of the drawing order first.
   HWND Lab_Title2 = nullptr, Lab_Title1 = nullptr, Lab_Opis = nullptr, Lab_Site = nullptr;
   HWND Lab_Post = nullptr, Lab_Help = nullptr;
+  TrayIcon RxTray;
+  HMENU PMenu = nullptr;         // items IDM_N_Rest ("N_Rest") and IDM_N_Close ("N_Close")
+  HIMAGELIST ImgList = nullptr;  // 0 restore, 1 exit, 2 the program's icon
 
   // Handlers.
   void FormCreate();
@@ -82,6 +96,9 @@ class TForm1 : public MakingWindow {
   void But_HelpClick();
   void Lab_SiteClick();
   void Lab_PostClick();
+  void But_HideClick();
+  void RxTrayClick();
+  void N_RestClick();
 
   // Checks a radio button as a click would: the others of its parent are
   // unchecked, then its handler runs; an already checked one runs nothing.
@@ -104,6 +121,26 @@ class TForm1 : public MakingWindow {
   bool StartTimer() override;
   void StopTimer() override;
 
+  // SettingsWindow
+  void SetAccountIndex(int index) override;
+  int AccountIndex() override;
+  void SetEditText(SettingsEdit box, const std::string& text) override;
+  std::string EditText(SettingsEdit box) override;
+  void SetRadioChecked(SettingsRadio button, bool checked) override;
+  bool RadioChecked(SettingsRadio button) override;
+  void SetRenChecked(bool checked) override;
+  bool RenChecked() override;
+  void SetSpinValue(SettingsSpin box, int value) override;
+  int SpinValue(SettingsSpin box) override;
+  void SetFolder(const std::string& folder) override;
+  std::string Folder() override;
+
+  // Set by FormCreate.
+  const std::string& ProgramDir() const { return programDir_; }
+  const std::string& SentDir() const { return context_.sentDir; }
+  const std::string& SettingsFile() const { return settingsFile_; }
+  const std::string& ClientPath() const { return context_.clientPath; }
+
  private:
   struct Placed {
     HWND hwnd;
@@ -120,6 +157,16 @@ class TForm1 : public MakingWindow {
   bool OnNotify(const NMHDR& header, LRESULT* result);
   LRESULT OnCtlColor(UINT msg, HDC dc, HWND control);
   void OnClose();
+  void OnEndSession();
+  // One step of the start-up: its error goes to the error box; false then.
+  bool StartupStep(const std::function<void()>& step);
+  void SetUpTray();
+  void AddTip(HWND tool, HWND parent, const std::string& text);
+  void DrawTitle(const DRAWITEMSTRUCT& item);
+  void PlaceTitle(HWND label, const Box& place);
+  HWND EditOf(SettingsEdit box) const;
+  HWND RadioOf(SettingsRadio button) const;
+  SpinBox& SpinOf(SettingsSpin box);
   void OnDpiChanged(int dpi, const RECT& suggested);
   void FitClientArea();
   // Runs a handler; an error it raises goes to the error box.
@@ -128,7 +175,9 @@ class TForm1 : public MakingWindow {
   // carried out once it has returned.
   void RunMaking(void (TForm1::*handler)());
   const Placed* Find(HWND hwnd) const;
-  bool IsLink(HWND hwnd) const { return hwnd && (hwnd == Label1 || hwnd == Label2); }
+  bool IsLink(HWND hwnd) const {
+    return hwnd && (hwnd == Label1 || hwnd == Label2 || hwnd == Lab_Site || hwnd == Lab_Post);
+  }
 
   FormServices services_;
   MakingContext context_;
@@ -140,7 +189,12 @@ class TForm1 : public MakingWindow {
   int dpi_ = kDesignDpi;
   std::vector<Placed> placed_;
   int makingDepth_ = 0;
-  bool closeAsked_ = false;
+  bool closeAsked_ = false;  // the end waits for the run under way
+  std::string programDir_;
+  std::string settingsFile_;
+  AppliedSettings applied_;
+  HICON trayPicture_ = nullptr;
+  HBITMAP menuPictures_[2] = {};
 };
 
 }  // namespace quorvel::window

@@ -40,6 +40,17 @@ void FormTest::SetUp() {
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
   folder_ = win32::Narrow(folder);
   files_ = FakeFileSystem(folder_);
+  // The Bat! with one account, "box".
+  registry_.values["EXE path"] = {platform::RegistryValue::Kind::Text, "C:\\Bat\\TheBat.exe"};
+  registry_.values["Working Directory"] = {platform::RegistryValue::Kind::Text, "c:\\bat\\"};
+  files_.AddFolder("c:\\bat");
+  files_.AddFile("c:\\bat\\AccOrder.CFG", "00box\r\n");
+}
+
+FormServices FormTest::Services(platform::Processes& processes, platform::Waiter& waiter) {
+  return FormServices{files_,    processes, waiter,   clock_, dialogs_, registry_, profiles_,
+                      folder_ + "\\Quorvel.exe",
+                      [this](HWND, const std::string& address) { opened_.push_back(address); }};
 }
 
 void FormTest::MakeForm(const std::vector<std::string>& files) {
@@ -54,8 +65,7 @@ void FormTest::MakeForm(const std::vector<std::string>& files) {
     files_.AddFile(folder_ + "\\" + name, name);  // what the run sees of it
   }
   SetCurrentDirectoryW(win32::Widen(folder_).c_str());
-  form_ = std::make_unique<TForm1>(FormServices{files_, processes_, waiter_, clock_, dialogs_, registry_,
-                                                profiles_, "c:\\bat\\thebat.exe", "c:\\q\\Sent\\"});
+  form_ = std::make_unique<TForm1>(Services());
 }
 
 int FormTest::IndexOf(const std::string& name) {

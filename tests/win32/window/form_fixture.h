@@ -34,6 +34,10 @@ class FormTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   void MakeForm(const std::vector<std::string>& files = {});
+  // What the form is made with; the program's path lies in the scratch folder.
+  FormServices Services(platform::Processes& processes, platform::Waiter& waiter);
+  FormServices Services() { return Services(processes_, waiter_); }
+  std::string SettingsPath() const { return folder_ + "\\Quorvel.ini"; }
   int IndexOf(const std::string& name);
 
   std::string folder_;  // scratch folder, the current directory while the form lives
@@ -45,6 +49,7 @@ class FormTest : public ::testing::Test {
   FakeDialogs dialogs_;
   FakeRegistry registry_;
   FakeProfiles profiles_;
+  std::vector<std::string> opened_;  // addresses handed to the shell
   std::unique_ptr<TForm1> form_;
 };
 

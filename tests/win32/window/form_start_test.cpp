@@ -121,8 +121,7 @@ class WindowWatchingProcesses : public FakeProcesses {
 TEST_F(FormStartTest, ClosingDuringARunEndsTheWindowOnlyAfterTheRun) {
   ClosingWaiter waiter;
   WindowWatchingProcesses processes;
-  form_ = std::make_unique<TForm1>(FormServices{files_, processes, waiter, clock_, dialogs_, registry_,
-                                                profiles_, "c:\\bat\\thebat.exe", "c:\\q\\Sent\\"});
+  form_ = std::make_unique<TForm1>(Services(processes, waiter));
   HWND hwnd = form_->Handle();
   waiter.form = processes.form = hwnd;
   SetText(form_->CB_Acc, "box");

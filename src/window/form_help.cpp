@@ -1,0 +1,143 @@
+// TForm1: the help panel, the contact links, hiding to the notification area.
+#include <string>
+
+#include "platform/win32/encoding.h"
+#include "window/app_title.h"
+#include "window/help_texts.h"
+#include "window/tray_pictures.h"
+#include "window/unit1.h"
+
+namespace quorvel::window {
+namespace {
+
+constexpr COLORREF kTitleColour = RGB(0, 0, 255);
+constexpr COLORREF kShadowColour = RGB(128, 128, 128);
+
+std::wstring WindowText(HWND hwnd) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+SIZE TextSize(HWND hwnd, HFONT font) {
+  std::wstring text = WindowText(hwnd);
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return extent;
+}
+
+}  // namespace
+
+// Both titles are sized to their text. Lab_Title1 lies one pixel up and left
+// of Lab_Title2 and covers it wholly, so it draws the grey shadow itself: the
+// result does not hang on the order in which the two are painted.
+void TForm1::PlaceTitle(HWND label, const Box& place) {
+  SIZE size = TextSize(label, fonts_.Title());
+  const int extra = label == Lab_Title1 ? 1 : 0;
+  SetWindowPos(label, nullptr, Scale(place.left, dpi_), Scale(place.top, dpi_), size.cx + extra,
+               size.cy + extra, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm1::DrawTitle(const DRAWITEMSTRUCT& item) {
+  HDC dc = item.hDC;
+  FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+  std::wstring text = WindowText(item.hwndItem);
+  HGDIOBJ old = SelectObject(dc, fonts_.Title());
+  SetBkMode(dc, TRANSPARENT);
+  const int length = static_cast<int>(text.size());
+  SetTextColor(dc, kShadowColour);
+  const int shift = item.hwndItem == Lab_Title1 ? 1 : 0;
+  TextOutW(dc, item.rcItem.left + shift, item.rcItem.top + shift, text.c_str(), length);
+  if (item.hwndItem == Lab_Title1) {
+    SetTextColor(dc, kTitleColour);
+    TextOutW(dc, item.rcItem.left, item.rcItem.top, text.c_str(), length);
+  }
+  SelectObject(dc, old);
+}
+
+void TForm1::AddTip(HWND tool, HWND parent, const std::string& text) {
+  std::wstring wide = win32::Widen(text);
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  info.hwnd = parent;
+  info.uId = reinterpret_cast<UINT_PTR>(tool);
+  info.lpszText = wide.data();
+  SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void TForm1::But_HelpClick() {
+  const bool show = WindowText(But_Help) == win32::Widen("Помощь");
+  SetWindowTextW(But_Help, win32::Widen(show ? "OK" : "Помощь").c_str());
+  ShowWindow(Pan_Help, show ? SW_SHOW : SW_HIDE);
+  for (HWND button : {But_Start, But_Hide, But_Close}) ShowWindow(button, show ? SW_HIDE : SW_SHOW);
+}
+
+void TForm1::Lab_SiteClick() {
+  if (services_.openAddress) services_.openAddress(hwnd_, SiteAddress());
+}
+
+void TForm1::Lab_PostClick() {
+  if (services_.openAddress) services_.openAddress(hwnd_, MailAddress());
+}
+
+// The tray's picture and tooltip, its menu and the menu's pictures.
+void TForm1::SetUpTray() {
+  if (!ImgList) ImgList = MakeImageList();
+  if (!trayPicture_ && ImgList) trayPicture_ = ImageList_GetIcon(ImgList, 2, ILD_NORMAL);
+  RxTray.SetIcon(trayPicture_);
+  RxTray.SetHint(win32::Widen(kApplicationTitle));
+  if (!PMenu) {
+    PMenu = CreatePopupMenu();
+    const struct {
+      UINT id;
+      const char* caption;
+      Picture picture;
+    } items[] = {{IDM_N_Rest, "Восстановить", Picture::Restore}, {IDM_N_Close, "Выход", Picture::Exit}};
+    int i = 0;
+    for (const auto& item : items) {
+      std::wstring caption = win32::Widen(item.caption);
+      menuPictures_[i] = PictureBitmap(item.picture, GetSystemMetrics(SM_CXSMICON));
+      MENUITEMINFOW info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_ID | MIIM_STRING | MIIM_BITMAP;
+      info.wID = item.id;
+      info.dwTypeData = caption.data();
+      info.hbmpItem = menuPictures_[i];
+      InsertMenuItemW(PMenu, static_cast<UINT>(i), TRUE, &info);
+      ++i;
+    }
+    SetMenuDefaultItem(PMenu, IDM_N_Rest, FALSE);
+  }
+  RxTray.SetMenu(PMenu);
+  RxTray.onClick = [this] { Run(&TForm1::RxTrayClick); };
+  RxTray.onCommand = [this](UINT id) {
+    if (id == IDM_N_Rest) Run(&TForm1::N_RestClick);
+    if (id == IDM_N_Close) Run(&TForm1::But_CloseClick);
+  };
+  // Without its icon a hidden window would be out of reach: show it.
+  RxTray.onLost = [this] { Run(&TForm1::N_RestClick); };
+}
+
+void TForm1::But_HideClick() {
+  ShowWindow(hwnd_, SW_HIDE);
+  // The notification area refused the icon: the window stays in reach.
+  if (!RxTray.SetActive(true)) N_RestClick();
+}
+
+void TForm1::RxTrayClick() {
+  N_RestClick();
+}
+
+void TForm1::N_RestClick() {
+  RxTray.SetActive(false);
+  ShowWindow(hwnd_, IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
+  SetForegroundWindow(hwnd_);
+}
+
+}  // namespace quorvel::window

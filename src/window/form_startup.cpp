@@ -1,0 +1,90 @@
+// TForm1: the start-up sequence, the close, and the end of the logon.
+#include <exception>
+
+#include "environment/account_file.h"
+#include "environment/mail_client.h"
+#include "environment/paths.h"
+#include "environment/sent_folder.h"
+#include "platform/error.h"
+#include "platform/win32/encoding.h"
+#include "window/help_texts.h"
+#include "window/unit1.h"
+
+namespace quorvel::window {
+
+bool TForm1::StartupStep(const std::function<void()>& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    services_.dialogs.ShowError(ErrorBoxText(e.what()));
+    return false;
+  }
+}
+
+// A failing step shows its error and the later steps still run, so the
+// window always opens complete: with its rules applied and a tray picture,
+// without which a hidden window could not be brought back.
+void TForm1::FormCreate() {
+  programDir_ = quorvel::ProgramDir(services_.exePath);
+  context_.sentDir = quorvel::SentDir(programDir_);
+  settingsFile_ = quorvel::SettingsFile(programDir_);
+
+  SetWindowTextW(Lab_Site, win32::Widen(kAuthorSite).c_str());
+  AddTip(Lab_Site, Pan_Help, SiteHint());
+  AddTip(Lab_Post, Pan_Help, MailHint());
+
+  MailClientInfo client;
+  StartupStep([&] { ReadMailClientInfo(services_.registry, client); });
+  context_.clientPath = client.exePath;  // whatever was read before a failure
+  const bool accountsRead = StartupStep([&] {
+    std::vector<std::string> accounts = FillAccountList(services_.files, client.workingDirectory);
+    SendMessageW(CB_Acc, CB_RESETCONTENT, 0, 0);
+    for (const std::string& account : accounts)
+      SendMessageW(CB_Acc, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Widen(account).c_str()));
+  });
+  StartupStep([&] { LoadSettings(services_.profiles, settingsFile_, *this, applied_); });
+  // The stored account was chosen from a list that could not be read.
+  if (!accountsRead) applied_.KeepStored("Acc");
+
+  EmptySentFolder(services_.files, context_.sentDir);
+  SetUpTray();
+  RB_SForGmailDriveClick();
+  RB_MOnlyMakeClick();
+  // What the window shows now is what a close would write unless the user
+  // changes it; see AppliedSettings.
+  applied_.TakeSnapshot(*this);
+}
+
+void TForm1::FormClose() {
+  SaveSettings(services_.profiles, settingsFile_, *this, applied_);
+}
+
+void TForm1::OnClose() {
+  try {
+    FormClose();
+  } catch (const std::exception& e) {
+    // The settings are not saved: the window stays, a later close tries again.
+    services_.dialogs.ShowError(ErrorBoxText(e.what()));
+    return;
+  }
+  // The pauses of a run handle messages, so a close can arrive inside one:
+  // the run must finish on a living window, so the end waits for it.
+  if (makingDepth_ > 0) {
+    closeAsked_ = true;
+  } else {
+    DestroyWindow(hwnd_);
+  }
+}
+
+// The logon ends: the program ends without saving anything.
+void TForm1::OnEndSession() {
+  KillTimer(hwnd_, Timer1);
+  if (makingDepth_ > 0) {
+    closeAsked_ = true;
+  } else {
+    DestroyWindow(hwnd_);
+  }
+}
+
+}  // namespace quorvel::window
