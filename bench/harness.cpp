@@ -1,0 +1,306 @@
+// Times Quorvel and its baselines from the outside, one measurement per call; prints
+// "key=value" pairs for scripts/bench to collect.
+//   harness start <exe> <workdir> <title> [args]
+//       from process start to its window shown, painted and idle; its memory then;
+//       from WM_CLOSE to the process gone
+//   harness run <Quorvel.exe> <workdir> <messagedir> <count>
+//       a sending run with a period of 0 over every file of workdir, driven through the
+//       window's controls, until <count> messages are in messagedir and the window is unlocked
+//   harness starts <mail client> <workdir> <messagedir> <count>
+//       the same messages by bare starts of the mail client, one per file of workdir
+#include <windows.h>
+// after windows.h, which they need
+#include <psapi.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "window/control_ids.h"
+
+namespace {
+
+namespace ids = quorvel::window;
+
+constexpr DWORD kTimeoutMs = 600000;
+
+double Now() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+[[noreturn]] void Fail(const std::wstring& what) {
+  std::fwprintf(stderr, L"harness: %ls\n", what.c_str());
+  std::fflush(stderr);
+  ExitProcess(1);
+}
+
+std::wstring TextOf(HWND hwnd) {
+  wchar_t text[512] = {};
+  GetWindowTextW(hwnd, text, 512);
+  return text;
+}
+
+std::wstring ClassOf(HWND hwnd) {
+  wchar_t name[128] = {};
+  GetClassNameW(hwnd, name, 128);
+  return name;
+}
+
+struct Target {
+  PROCESS_INFORMATION process{};
+  double started = 0;
+};
+
+Target Start(const std::wstring& exe, const std::wstring& workdir, const std::wstring& args) {
+  std::wstring line = L"\"" + exe + L"\"" + (args.empty() ? L"" : L" " + args);
+  STARTUPINFOW startup{sizeof startup};
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWNORMAL;
+  Target target;
+  target.started = Now();
+  if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, workdir.c_str(), &startup,
+                      &target.process)) {
+    Fail(L"cannot start " + exe);
+  }
+  return target;
+}
+
+struct Search {
+  DWORD pid;
+  const std::wstring* title;
+  HWND found = nullptr;
+  HWND box = nullptr;  // a message box of the target: something went wrong
+};
+
+BOOL CALLBACK FindWindowOf(HWND hwnd, LPARAM lp) {
+  auto* search = reinterpret_cast<Search*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != search->pid || !IsWindowVisible(hwnd)) return TRUE;
+  if (ClassOf(hwnd) == L"#32770") {
+    search->box = hwnd;
+  } else if (TextOf(hwnd) == *search->title) {
+    search->found = hwnd;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FindUnpainted(HWND hwnd, LPARAM lp) {
+  if (IsWindowVisible(hwnd) && GetUpdateRect(hwnd, nullptr, FALSE)) {
+    *reinterpret_cast<bool*>(lp) = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+std::wstring BoxText(HWND box) {
+  std::wstring text = TextOf(box);
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassOf(child) == L"Static") text += L" | " + TextOf(child);
+  }
+  return text;
+}
+
+void FailOnBox(const Search& search) {
+  if (search.box) Fail(L"the program shows a message box: " + BoxText(search.box));
+}
+
+// Waits for the target's visible window with the title, then until it has handled every
+// message and has nothing left to paint. Returns the window.
+HWND WaitShownAndIdle(const Target& target, const std::wstring& title) {
+  Search search{target.process.dwProcessId, &title};
+  const double deadline = Now() + kTimeoutMs / 1000.0;
+  while (!search.found) {
+    if (WaitForSingleObject(target.process.hProcess, 0) == WAIT_OBJECT_0) Fail(L"the program ended at start");
+    if (Now() > deadline) Fail(L"no window titled " + title);
+    Sleep(2);
+    EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
+    FailOnBox(search);
+  }
+  for (;;) {
+    // The reply comes once the target's thread is back at its message loop.
+    DWORD_PTR reply = 0;
+    if (!SendMessageTimeoutW(search.found, WM_NULL, 0, 0, SMTO_NORMAL, kTimeoutMs, &reply)) {
+      Fail(L"the window does not answer");
+    }
+    bool unpainted = GetUpdateRect(search.found, nullptr, FALSE) != FALSE;
+    if (!unpainted) EnumChildWindows(search.found, FindUnpainted, reinterpret_cast<LPARAM>(&unpainted));
+    if (!unpainted) break;
+    if (Now() > deadline) Fail(L"the window is never painted");
+    Sleep(1);
+  }
+  search.found = nullptr;
+  EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
+  FailOnBox(search);
+  return search.found;
+}
+
+// Closes the window and returns the seconds until the process is gone.
+double CloseAndWait(const Target& target, HWND hwnd) {
+  const double from = Now();
+  PostMessageW(hwnd, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(target.process.hProcess, kTimeoutMs) != WAIT_OBJECT_0) Fail(L"the program did not end");
+  const double gone = Now() - from;
+  CloseHandle(target.process.hThread);
+  CloseHandle(target.process.hProcess);
+  return gone;
+}
+
+int CountFiles(const std::wstring& folder) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*.eml").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  int count = 0;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  return count;
+}
+
+// The process's committed private memory, region by region: what Windows counts as its
+// private bytes. Wine leaves PrivateUsage of another process at 0, so it is summed here.
+size_t PrivateCommitted(HANDLE process) {
+  size_t total = 0;
+  MEMORY_BASIC_INFORMATION info;
+  for (const char* at = nullptr; VirtualQueryEx(process, at, &info, sizeof info) == sizeof info;
+       at = static_cast<const char*>(info.BaseAddress) + info.RegionSize) {
+    if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
+    if (info.RegionSize == 0) break;
+  }
+  return total;
+}
+
+int StartMode(const std::wstring& exe, const std::wstring& workdir, const std::wstring& title,
+              const std::wstring& args) {
+  Target target = Start(exe, workdir, args);
+  HWND hwnd = WaitShownAndIdle(target, title);
+  const double shown = Now() - target.started;
+  PROCESS_MEMORY_COUNTERS_EX memory{sizeof memory};
+  if (!GetProcessMemoryInfo(target.process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                            sizeof memory)) {
+    Fail(L"no memory figures");
+  }
+  const size_t committed = PrivateCommitted(target.process.hProcess);
+  const double gone = CloseAndWait(target, hwnd);
+  std::printf("shown=%.6f gone=%.6f private=%zu committed=%zu peak_ws=%zu\n", shown, gone,
+              static_cast<size_t>(memory.PrivateUsage), committed,
+              static_cast<size_t>(memory.PeakWorkingSetSize));
+  return 0;
+}
+
+HWND Control(HWND parent, int id) {
+  HWND hwnd = GetDlgItem(parent, id);
+  if (!hwnd) Fail(L"no control " + std::to_wstring(id));
+  return hwnd;
+}
+
+// As the control itself would tell its parent; group boxes and panels pass it on to the form.
+void Command(HWND form, HWND control, int code) {
+  SendMessageW(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+}
+
+void WaitForMessages(const std::wstring& messageDir, int count, const Target* target, HWND startButton) {
+  const double deadline = Now() + kTimeoutMs / 1000.0;
+  for (;;) {
+    if (CountFiles(messageDir) >= count && (!startButton || IsWindowEnabled(startButton))) return;
+    if (target) {
+      Search search{target->process.dwProcessId, nullptr};
+      std::wstring none;
+      search.title = &none;
+      EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
+      FailOnBox(search);
+    }
+    if (Now() > deadline) Fail(L"the messages never came");
+    Sleep(5);
+  }
+}
+
+int RunMode(const std::wstring& exe, const std::wstring& workdir, const std::wstring& messageDir, int count) {
+  Target target = Start(exe, workdir, L"");
+  HWND form = WaitShownAndIdle(target, L"Quorvel  ver 1.1");
+  HWND account = Control(form, ids::IDC_CB_Acc);
+  HWND to = Control(form, ids::IDC_Edit_To);
+  HWND mess = Control(form, ids::IDC_GB_Mess);
+  HWND unit = Control(mess, ids::IDC_Pan_MTime);
+  HWND files = Control(form, ids::IDC_FLBox);
+  HWND start = Control(form, ids::IDC_But_Start);
+
+  // The same inputs Quorvel.ini presets, set again here so the run never depends on it.
+  SendMessageW(account, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Storage"));
+  SendMessageW(to, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"box@example.com"));
+  Command(form, Control(mess, ids::IDC_RB_MSentPeriod), BN_CLICKED);
+  Command(form, Control(unit, ids::IDC_RB_MSec), BN_CLICKED);
+  SendMessageW(Control(mess, ids::IDC_RxSpin_MSentPeriod), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"0"));
+  Command(form, Control(form, ids::IDC_Label1), STN_CLICKED);  // "[ Все ]"
+  const LRESULT selected = SendMessageW(files, LB_GETSELCOUNT, 0, 0);
+  if (selected != count) Fail(L"selected " + std::to_wstring(selected) + L" files");
+  if (CountFiles(messageDir) != 0) Fail(L"the message folder is not empty");
+
+  const double from = Now();
+  PostMessageW(form, WM_COMMAND, MAKEWPARAM(ids::IDC_But_Start, BN_CLICKED), reinterpret_cast<LPARAM>(start));
+  WaitForMessages(messageDir, count, &target, start);
+  const double run = Now() - from;
+  CloseAndWait(target, form);
+  std::printf("run=%.6f\n", run);
+  return 0;
+}
+
+int StartsMode(const std::wstring& client, const std::wstring& workdir, const std::wstring& messageDir,
+               int count) {
+  struct File {
+    std::wstring name;
+    ULONGLONG size;
+  };
+  std::vector<File> names;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((workdir + L"\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      names.push_back({data.cFileName, (ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow});
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+  }
+  if (static_cast<int>(names.size()) != count) Fail(L"found " + std::to_wstring(names.size()) + L" files");
+  if (CountFiles(messageDir) != 0) Fail(L"the message folder is not empty");
+
+  const double from = Now();
+  for (const File& file : names) {
+    // The line Quorvel gives The Bat! for a Gmail Drive message that is sent.
+    std::wstring line = client + L" /MAILU=\"Storage\";TO=\"box@example.com\";S=GMAILFS:\" \"/\"" + file.name +
+                        L"\"\" \"[" + std::to_wstring(file.size) + L"';'a';'1];A=\"" + workdir + L"\\" +
+                        file.name + L"\";SEND;";
+    STARTUPINFOW startup{sizeof startup};
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = 5;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(client.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+      Fail(L"cannot start " + client);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  WaitForMessages(messageDir, count, nullptr, nullptr);
+  std::printf("run=%.6f\n", Now() - from);
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring mode = argc > 1 ? argv[1] : L"";
+  if (mode == L"start" && argc >= 5) return StartMode(argv[2], argv[3], argv[4], argc > 5 ? argv[5] : L"");
+  if (mode == L"run" && argc == 6) return RunMode(argv[2], argv[3], argv[4], _wtoi(argv[5]));
+  if (mode == L"starts" && argc == 6) return StartsMode(argv[2], argv[3], argv[4], _wtoi(argv[5]));
+  std::fprintf(stderr, "usage: harness start|run|starts ...\n");
+  return 2;
+}

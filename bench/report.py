@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""Turns the harness's lines (label key=value ...) into medians, ratios and the
+targets' verdicts; prints them, and with --write FILE replaces the record between
+the markers of FILE (BENCHMARKS.md)."""
+import argparse
+import re
+import statistics
+import sys
+
+BEGIN = "<!-- bench record: begin -->"
+END = "<!-- bench record: end -->"
+MB = 1024 * 1024
+
+
+def load(path):
+    samples = {}
+    for line in open(path, encoding="utf-8"):
+        parts = line.split()
+        if not parts:
+            continue
+        values = dict(p.split("=", 1) for p in parts[1:])
+        samples.setdefault(parts[0], []).append({k: float(v) for k, v in values.items()})
+    return samples
+
+
+class Record:
+    def __init__(self, samples):
+        self.samples = samples
+        self.lines = []
+        self.verdicts = []
+
+    def median(self, label, key):
+        runs = self.samples.get(label, [])
+        return statistics.median(r[key] for r in runs) if runs else None
+
+    def count(self, label):
+        return len(self.samples.get(label, []))
+
+    def out(self, text=""):
+        self.lines.append(text)
+
+    def target(self, name, value, limit, unit=""):
+        if value is None:
+            self.verdicts.append(f"| {name} | not measured | {limit:g}{unit} | missed |")
+            return
+        held = value <= limit
+        self.verdicts.append(f"| {name} | {value:.2f}{unit} | at most {limit:g}{unit} | {'holds' if held else 'MISSED'} |")
+
+
+def ms(seconds):
+    return "–" if seconds is None else f"{seconds * 1000:.0f} ms"
+
+
+def ratio(a, b):
+    return None if a is None or b is None or b <= 0 else a / b
+
+
+def fmt_ratio(r):
+    return "–" if r is None else f"{r:.2f}"
+
+
+def build(samples, header):
+    rec = Record(samples)
+    m = rec.median
+    rec.out(header)
+    rec.out()
+
+    # Start-up.
+    qs, bs = m("start.quorvel.empty", "shown"), m("start.baseline.empty", "shown")
+    qg, bg = m("start.quorvel.empty", "gone"), m("start.baseline.empty", "gone")
+    qt = None if qs is None or qg is None else qs + qg
+    bt = None if bs is None or bg is None else bs + bg
+    rec.out(f"### 1. Start-up (empty folder, {rec.count('start.quorvel.empty')} runs each)")
+    rec.out()
+    rec.out("| | Quorvel | minimal window | ratio |")
+    rec.out("|---|---|---|---|")
+    rec.out(f"| start to shown, painted, idle | {ms(qs)} | {ms(bs)} | {fmt_ratio(ratio(qs, bs))} |")
+    rec.out(f"| WM_CLOSE to process gone | {ms(qg)} | {ms(bg)} | {fmt_ratio(ratio(qg, bg))} |")
+    rec.out(f"| whole | {ms(qt)} | {ms(bt)} | {fmt_ratio(ratio(qt, bt))} |")
+    ss_, sg = m("start.styled.empty", "shown"), m("start.styled.empty", "gone")
+    if ss_ is not None:
+        rec.out()
+        rec.out(f"The minimal window with Quorvel's manifest (common controls 6, visual style) "
+                f"takes {ms(ss_)} to shown and {ms(sg)} to gone: Quorvel is "
+                f"{fmt_ratio(ratio(qs, ss_))} times it to shown and {fmt_ratio(ratio(qt, ss_ + sg))} times it whole.")
+    rec.out()
+    rec.target("start-up, start to shown", ratio(qs, bs), 1.15, "×")
+    rec.target("start-up, start to gone", ratio(qt, bt), 1.15, "×")
+
+    # The file list.
+    rec.out("### 2. The file list (start to the window shown with the folder listed)")
+    rec.out()
+    rec.out("The list's own cost is the time with the folder less the time with an empty folder; "
+            "the baseline enumerates the folder and sorts the names (CompareStringW, user locale, "
+            "NORM_IGNORECASE) before showing its window.")
+    rec.out()
+    rec.out("| files | Quorvel | baseline | ratio | Quorvel's list | baseline's list | ratio of the lists |")
+    rec.out("|---|---|---|---|---|---|---|")
+    list_ratio = None
+    for n in (1000, 10000, 100000):
+        q, b = m(f"list.quorvel.{n}", "shown"), m(f"list.baseline.{n}", "shown")
+        ql = None if q is None or qs is None else q - qs
+        bl = None if b is None or bs is None else b - bs
+        r = ratio(ql, bl) if bl is not None and bl > 0.005 else None
+        if n == 100000:
+            list_ratio = r
+            whole_ratio = ratio(q, b)
+        rec.out(f"| {n:,} | {ms(q)} | {ms(b)} | {fmt_ratio(ratio(q, b))} | {ms(ql)} | {ms(bl)} | {fmt_ratio(r)} |")
+    sl = m("sortedlb.10000", "shown")
+    if sl is not None:
+        rec.out()
+        rec.out(f"For comparison, a sorted list box filled one LB_ADDSTRING at a time while shown, 10,000 files "
+                f"({rec.count('sortedlb.10000')} runs): {ms(sl)} to shown and idle, "
+                f"{fmt_ratio(ratio(sl, m('list.quorvel.10000', 'shown')))} times Quorvel's.")
+    rec.out()
+    rec.target("file list, 100,000 files, the list's own cost", list_ratio, 1.3, "×")
+    rec.target("file list, 100,000 files, start to shown", whole_ratio, 1.3, "×")
+
+    # Memory.
+    rec.out("### 3. Memory at idle")
+    rec.out()
+    rec.out("Private bytes are the committed private memory summed over the process's regions "
+            "(VirtualQueryEx): Wine reports PrivateUsage of another process as 0. The peak working set "
+            "is Wine's figure, the Linux process's peak resident size, shared Wine libraries included.")
+    rec.out()
+    rec.out("| | private bytes | peak working set |")
+    rec.out("|---|---|---|")
+    rows = [("minimal window", "start.baseline.empty"), ("Quorvel, empty folder", "start.quorvel.empty"),
+            ("Quorvel, 100,000 files listed", "list.quorvel.100000"),
+            ("baseline, 100,000 names sorted", "list.baseline.100000")]
+    for name, label in rows:
+        p, w = m(label, "committed"), m(label, "peak_ws")
+        rec.out(f"| {name} | {'–' if p is None else f'{p / MB:.1f} MB'} | {'–' if w is None else f'{w / MB:.1f} MB'} |")
+    rec.out()
+    for key, what in (("committed", "private bytes"), ("peak_ws", "peak working set")):
+        base, empty, full = m("start.baseline.empty", key), m("start.quorvel.empty", key), m(
+            "list.quorvel.100000", key)
+        rec.target(f"memory, {what}, empty, above the minimal window",
+                   None if base is None or empty is None else (empty - base) / MB, 4, " MB")
+        rec.target(f"memory, {what}, 100,000 files, above empty",
+                   None if empty is None or full is None else (full - empty) / MB, 8, " MB")
+
+    # The sending run.
+    qr, br = m("run.quorvel", "run"), m("run.starts", "run")
+    n = 50
+    rec.out(f"### 4. Sending run, period 0, {n} files ({rec.count('run.quorvel')} runs each)")
+    rec.out()
+    rec.out("| Quorvel's run | bare starts of the stand-in | ratio | overhead per message |")
+    rec.out("|---|---|---|---|")
+    per = None if qr is None or br is None else (qr - br) / n
+    rec.out(f"| {ms(qr)} | {ms(br)} | {fmt_ratio(ratio(qr, br))} | {'–' if per is None else f'{per * 1000:.1f} ms'} |")
+    rec.out()
+    rec.target("sending run", ratio(qr, br), 1.1, "×")
+
+    rec.out("### Targets")
+    rec.out()
+    rec.out("| figure | measured | target | |")
+    rec.out("|---|---|---|---|")
+    rec.lines.extend(rec.verdicts)
+    return "\n".join(rec.lines) + "\n"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("results")
+    parser.add_argument("--header", default="")
+    parser.add_argument("--write")
+    args = parser.parse_args()
+    text = build(load(args.results), args.header)
+    sys.stdout.write(text)
+    if args.write:
+        doc = open(args.write, encoding="utf-8").read()
+        pattern = re.compile(re.escape(BEGIN) + ".*?" + re.escape(END), re.S)
+        if not pattern.search(doc):
+            sys.exit(f"report: no record markers in {args.write}")
+        doc = pattern.sub(lambda _: BEGIN + "\n" + text + END, doc)
+        open(args.write, "w", encoding="utf-8").write(doc)
+
+
+main()
