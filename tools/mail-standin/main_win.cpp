@@ -3,12 +3,14 @@
 // SEND) beside the program, and one line per request goes to its log.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "mail_request.h"
 #include "message_writer.h"
 #include "platform/win32/encoding.h"
+#include "platform/win32/win32_platform.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ struct Failure {
 };
 
 std::string WithCode(const std::string& what, DWORD code) {
-  return what + " (error " + std::to_string(code) + ")";
+  return what + ": " + quorvel::win32::WindowsErrorText(code) + " (" + std::to_string(code) + ")";
 }
 
 std::wstring ModulePath() {
