@@ -157,6 +157,9 @@ int Run() {
   } catch (const Failure& f) {
     AppendLog(dir, std::string(logTime) + " error " + f.reason + ": " + commandLine);
     return f.code;
+  } catch (const std::exception& e) {  // a file too big for memory
+    AppendLog(dir, std::string(logTime) + " error " + e.what() + ": " + commandLine);
+    return kNotWritten;
   }
 }
 
