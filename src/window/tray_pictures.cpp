@@ -1,6 +1,7 @@
 #include "window/tray_pictures.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace quorvel::window {
@@ -40,13 +41,12 @@ std::vector<std::uint32_t> DrawPicture(Picture picture, int size) {
     c.Fill(c.U(1), c.U(1), c.U(15), c.U(15), kDarkRed);
     int edge = std::max(1, c.U(1));
     c.Fill(c.U(1) + edge, c.U(1) + edge, c.U(15) - edge, c.U(15) - edge, kRed);
-    // Two diagonals, about two units thick.
-    int half = std::max(1, c.U(1));
-    for (int i = c.U(4); i < c.U(12); ++i) {
-      c.Fill(i - half + 1, i - half + 1, i + half, i + half, kWhite);
-      int j = size - 1 - i;
-      c.Fill(j - half + 1, i - half + 1, j + half, i + half, kWhite);
-    }
+    // Two diagonals, three units thick, inside the square's middle.
+    const int thickness = std::max(1, size / 16);
+    for (int y = c.U(4); y < c.U(12) + 1; ++y)
+      for (int x = c.U(4); x < c.U(12) + 1; ++x)
+        if (std::abs(x - y) <= thickness || std::abs(x + y - (size - 1)) <= thickness)
+          c.pixels[y * size + x] = kWhite;
   }
   return c.pixels;
 }

@@ -48,7 +48,13 @@ void FormTest::SetUp() {
 }
 
 FormServices FormTest::Services(platform::Processes& processes, platform::Waiter& waiter) {
-  return FormServices{files_,    processes, waiter,   clock_, dialogs_, registry_, profiles_,
+  return FormServices{files_,
+                      processes,
+                      waiter,
+                      clock_,
+                      dialogs_,
+                      registry_,
+                      profiles_,
                       folder_ + "\\Quorvel.exe",
                       [this](HWND, const std::string& address) { opened_.push_back(address); }};
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "making/mail_command.h"
 #include "win32/window/form_fixture.h"
 
@@ -112,8 +114,11 @@ class WindowWatchingProcesses : public FakeProcesses {
  public:
   HWND form = nullptr;
   std::vector<bool> windowAlive;
+  const std::vector<std::string>* settingsWrites = nullptr;
+  std::vector<std::size_t> writesSeen;  // settings written before each message
   bool Start(const std::string& application, const std::string& commandLine) override {
     windowAlive.push_back(IsWindow(form) != FALSE);
+    if (settingsWrites) writesSeen.push_back(settingsWrites->size());
     return FakeProcesses::Start(application, commandLine);
   }
 };
@@ -124,6 +129,7 @@ TEST_F(FormStartTest, ClosingDuringARunEndsTheWindowOnlyAfterTheRun) {
   form_ = std::make_unique<TForm1>(Services(processes, waiter));
   HWND hwnd = form_->Handle();
   waiter.form = processes.form = hwnd;
+  processes.settingsWrites = &profiles_.writes;
   SetText(form_->CB_Acc, "box");
   SetText(form_->Edit_To, "me@example.org");
   Click(form_->RB_MSentPeriod);
@@ -133,6 +139,12 @@ TEST_F(FormStartTest, ClosingDuringARunEndsTheWindowOnlyAfterTheRun) {
   EXPECT_EQ(waiter.pauses, (std::vector<std::uint64_t>{60000, 60000}));
   EXPECT_EQ(processes.windowAlive, (std::vector<bool>{true, true, true}));
   EXPECT_FALSE(IsWindow(hwnd)) << "the close asked for in the pause is carried out after the run";
+  // The close in the first pause saved at once: the later messages came after it.
+  ASSERT_EQ(processes.writesSeen.size(), 3u);
+  EXPECT_EQ(processes.writesSeen[0], 0u);
+  EXPECT_EQ(processes.writesSeen[1], 19u);
+  EXPECT_NE(std::find(profiles_.writes.begin(), profiles_.writes.end(), "RBSentPeriod=1"),
+            profiles_.writes.end());
 }
 
 TEST_F(FormStartTest, ExitClosesTheWindow) {

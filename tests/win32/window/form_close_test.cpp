@@ -1,0 +1,48 @@
+// Closing during a deferred wait, and the end of the logon.
+#include "win32/window/form_fixture.h"
+
+namespace quorvel::window::testing {
+namespace {
+
+class FormCloseTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    MakeForm({"one.txt"});
+  }
+};
+
+TEST_F(FormCloseTest, CloseDuringADeferredWaitSavesAndEndsWithoutARun) {
+  SetText(form_->CB_Acc, "box");
+  SetText(form_->Edit_To, "me@example.org");
+  form_->Lists().SelectAll(true);
+  Click(form_->RB_MSentPeriod);
+  Click(form_->RB_TWait);
+  SetText(form_->RxSpin_THour.Edit(), "10");
+  clock_.now = 9 * 3600 * 1000;
+  Click(form_->But_Start);
+  ASSERT_FALSE(Enabled(form_->But_Start)) << "waiting";
+  HWND hwnd = form_->Handle();
+  clock_.now = 11 * 3600 * 1000;  // the time has come, but the close is first
+  Click(form_->But_Close);
+  EXPECT_FALSE(IsWindow(hwnd));
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_TRUE(processes_.started.empty());
+  EXPECT_FALSE(profiles_.writes.empty());
+  EXPECT_EQ(profiles_.writes[13], "Wait=1");
+}
+
+TEST_F(FormCloseTest, EndOfTheLogonEndsWithoutSaving) {
+  HWND hwnd = form_->Handle();
+  EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, 0), TRUE);
+  SendMessageW(hwnd, WM_ENDSESSION, FALSE, 0);  // the logon goes on after all
+  EXPECT_TRUE(IsWindow(hwnd));
+  SendMessageW(hwnd, WM_ENDSESSION, TRUE, 0);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_TRUE(profiles_.writes.empty());
+  EXPECT_TRUE(dialogs_.errors.empty());
+}
+
+}  // namespace
+}  // namespace quorvel::window::testing

@@ -1,0 +1,170 @@
+// The help panel, the contact links, and hiding to the notification area.
+#include "win32/window/form_fixture.h"
+// clang-format off
+#include <commctrl.h>
+// clang-format on
+
+#include "platform/win32/encoding.h"
+#include "window/control_ids.h"
+#include "window/tray_pictures.h"
+
+namespace quorvel::window::testing {
+namespace {
+
+bool Shown(HWND hwnd) {
+  return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+class FormHelpTest : public FormTest {
+ protected:
+  void SetUp() override {
+    FormTest::SetUp();
+    MakeForm();
+  }
+  void ClickLabel(HWND label) {
+    SendMessageW(label, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SendMessageW(label, WM_LBUTTONUP, 0, 0);
+  }
+  void Tray(UINT mouse) { SendMessageW(form_->RxTray.Window(), TrayIcon::kCallbackMessage, 1, mouse); }
+  std::string Tip(HWND tool) {
+    HWND tooltip = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM found) {
+          wchar_t name[32];
+          if (GetClassNameW(hwnd, name, 32) && lstrcmpW(name, TOOLTIPS_CLASSW) == 0)
+            *reinterpret_cast<HWND*>(found) = hwnd;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tooltip));
+    wchar_t text[256] = L"";
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = GetParent(tool);
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = text;
+    SendMessageW(tooltip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&info));
+    return win32::Narrow(text);
+  }
+};
+
+TEST_F(FormHelpTest, HelpButtonTogglesThePanelAndTheOtherButtons) {
+  HWND others[] = {form_->But_Start, form_->But_Hide, form_->But_Close};
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Text(form_->But_Help), "Помощь");
+    EXPECT_FALSE(Shown(form_->Pan_Help));
+    for (HWND button : others) EXPECT_TRUE(Shown(button));
+    Click(form_->But_Help);
+    EXPECT_EQ(Text(form_->But_Help), "OK");
+    EXPECT_TRUE(Shown(form_->Pan_Help));
+    for (HWND button : others) EXPECT_FALSE(Shown(button));
+    EXPECT_TRUE(Shown(form_->But_Help));
+    Click(form_->But_Help);
+  }
+}
+
+TEST_F(FormHelpTest, PanelCarriesItsTextsAndHints) {
+  EXPECT_EQ(GetDlgItem(form_->Pan_Help, IDC_Lab_Site), form_->Lab_Site);
+  EXPECT_EQ(Text(form_->Lab_Site), "www.quorvel.example");
+  EXPECT_EQ(Text(form_->Lab_Title1), "Quorvel  ver 1.1");
+  EXPECT_EQ(Text(form_->Lab_Title2), "Quorvel  ver 1.1");
+  const std::string help = Text(form_->Lab_Help);
+  EXPECT_EQ(help.rfind("     Для создания и отправки писем:\r\n     - Выберите почтовый ящик", 0), 0u);
+  EXPECT_NE(help.find("в папку \"Sent\" в папке с программой."), std::string::npos);
+  EXPECT_NE(help.find("\r\n     - Нажмите кнопку \"Запуск\"."), std::string::npos);
+  EXPECT_NE(Text(form_->Lab_Opis).find("\r\n\r\nПрограмма предназначена"), std::string::npos);
+  EXPECT_EQ(Tip(form_->Lab_Site), "Посетить сайт автора:\r\nwww.quorvel.example");
+  EXPECT_EQ(Tip(form_->Lab_Post), "Написать автору:\r\nsupport@quorvel.example");
+  // The blue title lies one pixel up and left of its grey shadow.
+  RECT one, two;
+  GetWindowRect(form_->Lab_Title1, &one);
+  GetWindowRect(form_->Lab_Title2, &two);
+  EXPECT_EQ(two.left - one.left, 1);
+  EXPECT_EQ(two.top - one.top, 1);
+}
+
+TEST_F(FormHelpTest, LinksOpenTheSiteAndANewMailWithTheShell) {
+  ClickLabel(form_->Lab_Site);
+  ClickLabel(form_->Lab_Post);
+  EXPECT_EQ(opened_, (std::vector<std::string>{"http://www.quorvel.example",
+                                               "mailto:support@quorvel.example?subject=Quorvel  ver 1.1"}));
+}
+
+TEST_F(FormHelpTest, HiddenWindowComesBackByClickOrDoubleClickOnTheIcon) {
+  for (UINT mouse : {WM_LBUTTONUP, WM_LBUTTONDBLCLK}) {
+    form_->Show(SW_SHOW);
+    Click(form_->But_Hide);
+    EXPECT_FALSE(IsWindowVisible(form_->Handle()));
+    ASSERT_TRUE(form_->RxTray.Active()) << "the notification area took the icon";
+    EXPECT_EQ(form_->RxTray.Tip(), L"Quorvel  ver 1.1");
+    Tray(mouse);
+    EXPECT_TRUE(IsWindowVisible(form_->Handle())) << mouse;
+    EXPECT_FALSE(form_->RxTray.Active());
+  }
+}
+
+TEST_F(FormHelpTest, WindowIsNotHiddenWhenTheIconCannotBeShown) {
+  form_->Show(SW_SHOW);
+  form_->RxTray.SetIcon(nullptr);  // no picture: nothing goes into the notification area
+  Click(form_->But_Hide);
+  EXPECT_TRUE(IsWindowVisible(form_->Handle()));
+  EXPECT_FALSE(form_->RxTray.Active());
+}
+
+TEST_F(FormHelpTest, MenuRestoresByDefaultAndExitsWithPictures) {
+  HMENU menu = form_->PMenu;
+  ASSERT_EQ(GetMenuItemCount(menu), 2);
+  EXPECT_EQ(GetMenuDefaultItem(menu, FALSE, 0), static_cast<UINT>(IDM_N_Rest));
+  const struct {
+    UINT id;
+    const char* caption;
+  } items[] = {{IDM_N_Rest, "Восстановить"}, {IDM_N_Close, "Выход"}};
+  for (int i = 0; i < 2; ++i) {
+    wchar_t caption[64];
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_STRING | MIIM_BITMAP;
+    info.dwTypeData = caption;
+    info.cch = 64;
+    ASSERT_TRUE(GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info));
+    EXPECT_EQ(info.wID, items[i].id);
+    EXPECT_EQ(win32::Narrow(caption), items[i].caption);
+    EXPECT_NE(info.hbmpItem, nullptr);
+  }
+  EXPECT_EQ(ImageList_GetImageCount(form_->ImgList), 3);
+}
+
+TEST_F(FormHelpTest, ExitFromTheTrayWhileHiddenSavesAndEnds) {
+  form_->Show(SW_SHOW);
+  SetText(form_->Edit_To, "me@example.org");
+  Click(form_->But_Hide);
+  ASSERT_TRUE(form_->RxTray.Active());
+  HWND hwnd = form_->Handle();
+  form_->RxTray.onCommand(IDM_N_Close);  // as the menu reports "Выход"
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_FALSE(form_->RxTray.Active()) << "the icon leaves with the window";
+  EXPECT_EQ(profiles_.files[SettingsPath()][1],
+            (std::pair<std::string, std::string>{"To", "me@example.org"}));
+}
+
+TEST(TrayPictures, DrawTheirShapesAtAnySize) {
+  for (int size : {16, 24}) {
+    auto at = [size](const std::vector<std::uint32_t>& pixels, int x16, int y16) {
+      return pixels[(y16 * size / 16) * size + x16 * size / 16];
+    };
+    const auto restore = DrawPicture(Picture::Restore, size);
+    EXPECT_EQ(at(restore, 0, 0), 0u) << "clear outside the frames";
+    EXPECT_EQ(at(restore, 8, 1), 0xFF1E50C8u) << "the back frame's title bar";
+    EXPECT_EQ(at(restore, 0, 12), 0xFF1E50C8u) << "the front frame's edge";
+    EXPECT_EQ(at(restore, 5, 11), 0xFFFFFFFFu) << "inside the front frame";
+    const auto exit = DrawPicture(Picture::Exit, size);
+    EXPECT_EQ(at(exit, 0, 0), 0u);
+    EXPECT_EQ(at(exit, 3, 12), 0xFFD02020u) << "red beside the cross";
+    EXPECT_EQ(at(exit, 8, 8), 0xFFFFFFFFu) << "white where the bars cross";
+    EXPECT_EQ(at(exit, 5, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(at(exit, 10, 5), 0xFFFFFFFFu);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel::window::testing

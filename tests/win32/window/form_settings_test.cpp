@@ -1,0 +1,172 @@
+// The start-up restores the inputs from the settings file; the close stores them.
+#include "win32/window/form_fixture.h"
+
+namespace quorvel::window::testing {
+namespace {
+
+class FormSettingsTest : public FormTest {
+ protected:
+  void Store(const std::vector<std::pair<std::string, std::string>>& keys) {
+    for (const auto& key : keys) profiles_.files[SettingsPath()].push_back(key);
+  }
+  std::string Stored(const std::string& key) {
+    for (const auto& [k, v] : profiles_.files[SettingsPath()])
+      if (k == key) return v;
+    return "<none>";
+  }
+  bool Written(const std::string& key) {
+    for (const std::string& write : profiles_.writes)
+      if (write.rfind(key + "=", 0) == 0) return true;
+    return false;
+  }
+  void Close() { SendMessageW(form_->Handle(), WM_CLOSE, 0, 0); }
+  int AccountCount() { return static_cast<int>(SendMessageW(form_->CB_Acc, CB_GETCOUNT, 0, 0)); }
+};
+
+TEST_F(FormSettingsTest, FirstStartShowsTheDefaultsWithTheirEnabledStates) {
+  files_.AddFolder(folder_ + "\\Sent");
+  files_.AddFile(folder_ + "\\Sent\\old.zi", "x");
+  MakeForm({"a.txt"});
+  EXPECT_TRUE(dialogs_.errors.empty());
+  EXPECT_EQ(form_->SettingsFile(), folder_ + "\\Quorvel.ini");
+  EXPECT_EQ(form_->SentDir(), folder_ + "\\Sent\\");
+  EXPECT_EQ(form_->ClientPath(), "c:\\bat\\thebat.exe");
+  EXPECT_FALSE(files_.Exists(folder_ + "\\Sent\\old.zi")) << "the Sent folder is emptied";
+
+  EXPECT_EQ(AccountCount(), 1);
+  EXPECT_EQ(Text(form_->CB_Acc), "box") << "\"Acc\" 0 picks the first account";
+  EXPECT_EQ(Text(form_->Edit_To), "");
+  EXPECT_EQ(Text(form_->Edit_Type), "*.*");
+  for (HWND on : {form_->RB_SForGmailDrive, form_->RB_MOnlyMake, form_->RB_MMin, form_->RB_TAfterMake})
+    EXPECT_TRUE(Checked(on));
+  EXPECT_EQ(form_->RxSpin_MSentPeriod.Value(), 0);
+  for (HWND off : {form_->Edit_SOther, form_->RB_MMin, form_->RB_MSec, form_->RB_TAfterMake, form_->RB_TWait,
+                   form_->Lab_THour, form_->Lab_TMin})
+    EXPECT_FALSE(Enabled(off));
+  EXPECT_FALSE(form_->RxSpin_MSentPeriod.Enabled());
+  EXPECT_FALSE(form_->RxSpin_THour.Enabled());
+  EXPECT_FALSE(form_->RxSpin_TMin.Enabled());
+  EXPECT_TRUE(form_->Lists().ItemCount() == 1 && form_->Lists().ItemName(0) == "a.txt");
+}
+
+TEST_F(FormSettingsTest, StoredSecondsShowThePeriodAsStored) {
+  Store({{"OnlyMake", "0"}, {"RBSentPeriod", "1"}, {"MMin", "0"}, {"MSec", "1"}, {"RSSentPeriod", "45"}});
+  MakeForm();
+  EXPECT_TRUE(Checked(form_->RB_MSec));
+  EXPECT_FALSE(Checked(form_->RB_MMin));
+  EXPECT_EQ(form_->RxSpin_MSentPeriod.Value(), 45);
+  EXPECT_TRUE(form_->RxSpin_MSentPeriod.Enabled());
+}
+
+TEST_F(FormSettingsTest, TheTimeBoxesFollowBothSendingAndWaiting) {
+  const struct {
+    bool sending;
+    bool timeEnabled;
+  } cases[] = {{true, true}, {false, false}};
+  for (const auto& c : cases) {
+    form_.reset();
+    profiles_.files.clear();
+    Store({{"OnlyMake", c.sending ? "0" : "1"},
+           {"RBSentPeriod", c.sending ? "1" : "0"},
+           {"AfterMake", "0"},
+           {"Wait", "1"},
+           {"THour", "7"}});
+    MakeForm();
+    EXPECT_TRUE(Checked(form_->RB_TWait)) << c.sending;
+    EXPECT_EQ(Enabled(form_->RB_TWait), c.sending);
+    EXPECT_EQ(form_->RxSpin_THour.Enabled(), c.timeEnabled) << c.sending;
+    EXPECT_EQ(form_->RxSpin_TMin.Enabled(), c.timeEnabled) << c.sending;
+    EXPECT_EQ(Enabled(form_->Lab_THour), c.timeEnabled) << c.sending;
+    EXPECT_EQ(form_->RxSpin_THour.Value(), 7);
+  }
+}
+
+TEST_F(FormSettingsTest, MissingAccountFileShowsItsPathAndKeepsTheStoredAccount) {
+  files_.Remove("c:\\bat\\AccOrder.CFG");
+  Store({{"Acc", "2"}, {"To", "me@example.org"}});
+  MakeForm();
+  EXPECT_EQ(dialogs_.errors, std::vector<std::string>{"Cannot open file c:\\bat\\AccOrder.CFG."});
+  EXPECT_EQ(AccountCount(), 0);
+  EXPECT_EQ(Text(form_->Edit_To), "me@example.org") << "the later steps still ran";
+  EXPECT_FALSE(Enabled(form_->Edit_SOther)) << "the rules were applied";
+  Close();
+  EXPECT_FALSE(IsWindow(form_->Handle()));
+  EXPECT_FALSE(Written("Acc"));
+  EXPECT_EQ(Stored("Acc"), "2");
+  EXPECT_TRUE(Written("To"));
+}
+
+TEST_F(FormSettingsTest, RegistryErrorStillFillsTheAccountsFromWhatWasRead) {
+  registry_.values["EXE path"] = {platform::RegistryValue::Kind::NotText, ""};
+  MakeForm();
+  // No full stop after a quotation mark.
+  EXPECT_EQ(dialogs_.errors, std::vector<std::string>{"Invalid data type for 'EXE path'"});
+  EXPECT_EQ(AccountCount(), 1);
+  EXPECT_EQ(form_->ClientPath(), "");
+}
+
+TEST_F(FormSettingsTest, DeletedFolderRestoresTheInputsUpToRenAndKeepsWhatWasNotShown) {
+  Store({{"To", "me@example.org"},
+         {"RBOther", "1"},
+         {"ForGmailDrive", "0"},
+         {"EditOther", "Тема"},
+         {"Ren", "1"},
+         {"DLBox", folder_ + "\\gone"},
+         {"Type", "*.txt"}});
+  MakeForm();
+  ASSERT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_EQ(Text(form_->Edit_To), "me@example.org");
+  EXPECT_EQ(Text(form_->Edit_SOther), "Тема");
+  EXPECT_TRUE(Enabled(form_->Edit_SOther));
+  EXPECT_TRUE(Checked(form_->CBox_Ren));
+  EXPECT_EQ(Text(form_->Edit_Type), "*.*") << "\"Type\" comes after the failed folder";
+  EXPECT_EQ(form_->Folder(), folder_);
+
+  // Unchanged, the keys that were never shown keep their stored values; a
+  // key the user changed is written all the same.
+  SetText(form_->Edit_Type, "*.bin");
+  Close();
+  EXPECT_FALSE(Written("DLBox"));
+  EXPECT_EQ(Stored("DLBox"), folder_ + "\\gone");
+  EXPECT_EQ(Stored("Type"), "*.bin");
+  EXPECT_EQ(Stored("EditOther"), "Тема");
+}
+
+TEST_F(FormSettingsTest, CloseWritesEveryKeyInOrder) {
+  Store({{"Acc", "5"}});  // past the list's end: no account chosen
+  MakeForm();
+  SetText(form_->Edit_To, "a@b.c");
+  Click(form_->RB_MSentPeriod);
+  Click(form_->RB_MSec);
+  SetText(form_->RxSpin_MSentPeriod.Edit(), "30");
+  Click(form_->RB_TWait);
+  SetText(form_->RxSpin_THour.Edit(), "23");
+  SetText(form_->RxSpin_TMin.Edit(), "5");
+  Click(form_->CBox_Ren);
+  Close();
+  EXPECT_FALSE(IsWindow(form_->Handle()));
+  EXPECT_EQ(profiles_.writes,
+            (std::vector<std::string>{"Acc=-1", "To=a@b.c", "Folder=", "ForGmailDrive=1", "FileNameAttach=0",
+                                      "RBOther=0", "EditOther=", "OnlyMake=0", "RBSentPeriod=1",
+                                      "RSSentPeriod=30", "MMin=0", "MSec=1", "AfterMake=0", "Wait=1",
+                                      "THour=23", "TMin=5", "Ren=1", "DLBox=" + folder_, "Type=*.*"}));
+}
+
+TEST_F(FormSettingsTest, FailedSaveKeepsTheWindowOpenAndALaterCloseTriesAgain) {
+  MakeForm();
+  profiles_.readOnlyFiles.insert(SettingsPath());
+  Close();
+  ASSERT_TRUE(IsWindow(form_->Handle()));
+  EXPECT_EQ(dialogs_.errors, std::vector<std::string>{"Unable to write to " + SettingsPath() + "."});
+  SetText(form_->Edit_To, "later@example.org");  // still usable
+  Click(form_->But_Help);
+  EXPECT_EQ(Text(form_->But_Help), "OK");
+
+  profiles_.readOnlyFiles.clear();
+  Close();
+  EXPECT_FALSE(IsWindow(form_->Handle()));
+  EXPECT_EQ(Stored("To"), "later@example.org");
+}
+
+}  // namespace
+}  // namespace quorvel::window::testing
