@@ -66,7 +66,9 @@ void MakeOne(MakingWindow& window, MakingContext& context, const std::string& li
   if (in.CBox_Ren) {
     name = ShortName(name);
     attachment = context.sentDir + run.copies.Claim(name);
-    context.files.CopyFile(full, attachment);  // outcome deliberately not examined
+    // Nothing is reported when the copy fails, but a copy left from an earlier
+    // run must not be attached in this file's place.
+    if (!context.files.CopyFile(full, attachment)) context.files.DeleteFile(attachment);
   }
 
   MailCommandInputs mail;

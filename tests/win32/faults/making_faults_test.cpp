@@ -1,0 +1,162 @@
+// The making run over real files when the files misbehave: each message must
+// name its own file with its true size and attach that file's own bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "win32/faults/run_rig.h"
+// After windows.h, which run_rig.h brings.
+#include <winioctl.h>
+
+namespace quorvel::win32::testing {
+namespace {
+
+std::string Subject(const std::string& name, std::uint64_t size) {
+  return "GMAILFS: /" + name + " [" + std::to_string(size) + ";a;1]";
+}
+
+TEST(MakingFaultsTest, FilesThatVanishAfterListingStillGetTheirOwnMessage) {
+  for (bool shorten : {false, true}) {
+    SCOPED_TRACE(shorten ? "shortening" : "not shortening");
+    RunRig rig;
+    WriteBytes(rig.Folder() + "\\first.txt", "first");
+    WriteBytes(rig.Folder() + "\\last.txt", "last!");
+    rig.List({"first.txt", "gone.txt", "last.txt"});
+    CreateDirectoryW(Widen(rig.sentDir).c_str(), nullptr);
+    rig.window.Inputs().CBox_Ren = shorten;
+
+    auto requests = rig.Run();
+
+    ASSERT_EQ(requests.size(), 3u);
+    std::string gone = shorten ? rig.sentDir + "gone.tx" : rig.Folder() + "\\gone.txt";
+    EXPECT_EQ(requests[1].attachment, gone);
+    // A file that isn't there has size 0, never the size of the file before it.
+    EXPECT_EQ(requests[1].subject, Subject(shorten ? "gone.tx" : "gone.txt", 0));
+    EXPECT_FALSE(Exists(gone));
+    EXPECT_EQ(ReadBytes(requests[0].attachment), "first");
+    EXPECT_EQ(ReadBytes(requests[2].attachment), "last!");
+    EXPECT_EQ(rig.window.SelectedNames(), (std::vector<std::string>{"first.txt", "last.txt"}));
+    EXPECT_FALSE(rig.window.Locked());
+  }
+}
+
+TEST(MakingFaultsTest, ShortenedCopiesNeverStandInForEachOther) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::vector<std::string> subjectNames;  // what each message calls its file
+  };
+  const Case cases[] = {
+      {"one character", {"a"}, {"a"}},
+      {"same shortened name", {"data.txt", "data.txz"}, {"data.tx", "data.tx"}},
+      {"same but for case", {"Data.txt", "data.txZ"}, {"Data.tx", "data.tx"}},
+      {"a name like a numbered copy",
+       {"data.txt", "data.txz", "data (2).txt"},
+       {"data.tx", "data.tx", "data (2).tx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunRig rig;
+    CreateDirectoryW(Widen(rig.sentDir).c_str(), nullptr);
+    for (const auto& name : c.names) WriteBytes(rig.Folder() + "\\" + name, "bytes of " + name);
+    rig.List(c.names);
+    rig.window.Inputs().CBox_Ren = true;
+
+    auto requests = rig.Run();
+
+    ASSERT_EQ(requests.size(), c.names.size());
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      std::string bytes = "bytes of " + c.names[i];
+      EXPECT_EQ(requests[i].subject, Subject(c.subjectNames[i], bytes.size()));
+      EXPECT_EQ(requests[i].attachment.rfind(rig.sentDir, 0), 0u) << requests[i].attachment;
+      EXPECT_EQ(ReadBytes(requests[i].attachment), bytes) << requests[i].attachment;
+      // The listed file itself is left as it was.
+      EXPECT_EQ(ReadBytes(rig.Folder() + "\\" + c.names[i]), bytes);
+    }
+  }
+}
+
+TEST(MakingFaultsTest, FileOfTwoGibibytesAndMoreCarriesItsTrueSize) {
+  RunRig rig;
+  const std::uint64_t size = (std::uint64_t{3} << 30) + 5;  // low 32 bits alone would say 1 GiB + 5
+  HANDLE file = CreateFileW(Widen(rig.Folder() + "\\big.bin").c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD unused = 0;
+  DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr);  // best effort
+  LARGE_INTEGER end;
+  end.QuadPart = static_cast<LONGLONG>(size);
+  ASSERT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
+  ASSERT_TRUE(SetEndOfFile(file));
+  CloseHandle(file);
+  rig.List({"big.bin"});
+
+  auto requests = rig.Run();
+
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].subject, Subject("big.bin", size));
+  EXPECT_EQ(requests[0].attachment, rig.Folder() + "\\big.bin");
+}
+
+TEST(MakingFaultsTest, PathOfMoreThan260Characters) {
+  // A current folder under 258 characters (what Windows allows for one) and a
+  // long name beyond it: the full path passes 260.
+  RunRig rig(std::string(90, 'd') + "\\" + std::string(60, 'e'));
+  std::string name = std::string(120, 'n') + ".zip";
+  std::string path = rig.Folder() + "\\" + name;
+  ASSERT_GT(path.size(), 260u);
+  WriteBytes(path, "long way down");
+  ASSERT_EQ(ReadBytes(path), "long way down");
+  CreateDirectoryW(Widen(rig.sentDir).c_str(), nullptr);
+  rig.List({name});
+
+  for (bool shorten : {false, true}) {
+    SCOPED_TRACE(shorten ? "shortening" : "not shortening");
+    rig.processes.started.clear();
+    rig.window.Inputs().CBox_Ren = shorten;
+    auto requests = rig.Run();
+    ASSERT_EQ(requests.size(), 1u);
+    std::string shown = shorten ? name.substr(0, name.size() - 1) : name;
+    EXPECT_EQ(requests[0].subject, Subject(shown, 13));
+    EXPECT_EQ(requests[0].attachment, shorten ? rig.sentDir + shown : path);
+    EXPECT_EQ(ReadBytes(requests[0].attachment), "long way down");
+  }
+}
+
+TEST(MakingFaultsTest, SentBeingAFileLosesNeitherItNorTheListedFile) {
+  RunRig rig;
+  std::string sentFile = rig.scratch / "Sent";
+  WriteBytes(sentFile, "a file named Sent");
+  WriteBytes(rig.Folder() + "\\report.zip", "report");
+  rig.List({"report.zip"});
+  rig.window.Inputs().CBox_Ren = true;
+
+  auto requests = rig.Run();
+
+  // Nothing is reported; the message names the copy that could not be made.
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].attachment, rig.sentDir + "report.zi");
+  EXPECT_EQ(requests[0].subject, Subject("report.zi", 6));
+  EXPECT_TRUE(rig.dialogs.errors.empty());
+  EXPECT_EQ(ReadBytes(sentFile), "a file named Sent");
+  EXPECT_EQ(ReadBytes(rig.Folder() + "\\report.zip"), "report");
+  EXPECT_FALSE(rig.window.Locked());
+}
+
+TEST(MakingFaultsTest, CopyLeftByAnEarlierRunIsNotAttachedForAVanishedFile) {
+  RunRig rig;
+  CreateDirectoryW(Widen(rig.sentDir).c_str(), nullptr);
+  WriteBytes(rig.sentDir + "report.zi", "an earlier report");
+  rig.List({"report.zip"});  // listed, then gone before the run
+  rig.window.Inputs().CBox_Ren = true;
+
+  auto requests = rig.Run();
+
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].attachment, rig.sentDir + "report.zi");
+  EXPECT_FALSE(Exists(rig.sentDir + "report.zi"));
+}
+
+}  // namespace
+}  // namespace quorvel::win32::testing
