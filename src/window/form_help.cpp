@@ -1,4 +1,5 @@
 // TForm1: the help panel, the contact links, hiding to the notification area.
+#include <algorithm>
 #include <string>
 
 #include "platform/win32/encoding.h"
@@ -59,6 +60,43 @@ void TForm1::DrawTitle(const DRAWITEMSTRUCT& item) {
   SelectObject(dc, old);
 }
 
+// The widths of the texts depend on the face the system has and on the DPI:
+// the release line gets as many blanks as fit on one line, so the town and the
+// date stand at the label's two ends; the instructions get the height their
+// wrapped lines need, within the panel, so the last one is not cut off.
+void TForm1::FitHelpTexts() {
+  RECT opis, help, panel;
+  GetClientRect(Lab_Opis, &opis);
+  GetWindowRect(Lab_Help, &help);
+  MapWindowPoints(nullptr, Pan_Help, reinterpret_cast<POINT*>(&help), 2);
+  GetClientRect(Pan_Help, &panel);
+  HDC dc = GetDC(Lab_Opis);
+  HGDIOBJ old = SelectObject(dc, fonts_.Normal());
+  auto width = [dc](const std::string& line) {
+    std::wstring text = win32::Widen(line);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  const int room = opis.right - 1;  // one pixel short, so the line never wraps
+  const int blank = std::max(1, width(" "));
+  int blanks = std::max(1, (room - width(ReleaseLine(0))) / blank);
+  while (blanks > 1 && width(ReleaseLine(blanks)) > room) --blanks;
+  while (width(ReleaseLine(blanks + 1)) <= room) ++blanks;
+  SetWindowTextW(Lab_Opis, win32::Widen(DescriptionText(blanks)).c_str());
+
+  std::wstring text = WindowText(Lab_Help);
+  RECT needed{0, 0, help.right - help.left, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+            DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  const int most = panel.bottom - Scale(4, dpi_) - help.top;
+  const int height = std::min(most, std::max<int>(Scale(225, dpi_), needed.bottom));
+  SetWindowPos(Lab_Help, nullptr, 0, 0, help.right - help.left, height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SelectObject(dc, old);
+  ReleaseDC(Lab_Opis, dc);
+}
+
 void TForm1::AddTip(HWND tool, HWND parent, const std::string& text) {
   std::wstring wide = win32::Widen(text);
   TTTOOLINFOW info{};
@@ -97,24 +135,24 @@ void TForm1::SetUpTray() {
     const struct {
       UINT id;
       const char* caption;
-      Picture picture;
-    } items[] = {{IDM_N_Rest, "Восстановить", Picture::Restore}, {IDM_N_Close, "Выход", Picture::Exit}};
+    } items[] = {{IDM_N_Rest, "Восстановить"}, {IDM_N_Close, "Выход"}};
     int i = 0;
     for (const auto& item : items) {
       std::wstring caption = win32::Widen(item.caption);
-      menuPictures_[i] = PictureBitmap(item.picture, GetSystemMetrics(SM_CXSMICON));
       MENUITEMINFOW info{};
       info.cbSize = sizeof info;
-      info.fMask = MIIM_ID | MIIM_STRING | MIIM_BITMAP;
+      info.fMask = MIIM_ID | MIIM_STRING | MIIM_BITMAP | MIIM_DATA;
       info.wID = item.id;
       info.dwTypeData = caption.data();
-      info.hbmpItem = menuPictures_[i];
+      info.hbmpItem = HBMMENU_CALLBACK;             // drawn from ImgList by the tray's window
+      info.dwItemData = static_cast<ULONG_PTR>(i);  // image 0 and image 1
       InsertMenuItemW(PMenu, static_cast<UINT>(i), TRUE, &info);
       ++i;
     }
     SetMenuDefaultItem(PMenu, IDM_N_Rest, FALSE);
   }
   RxTray.SetMenu(PMenu);
+  RxTray.SetMenuImages(ImgList);
   RxTray.onClick = [this] { Run(&TForm1::RxTrayClick); };
   RxTray.onCommand = [this](UINT id) {
     if (id == IDM_N_Rest) Run(&TForm1::N_RestClick);

@@ -11,10 +11,12 @@ namespace quorvel::window {
 inline constexpr char kAuthorSite[] = "www.quorvel.example";
 inline constexpr char kAuthorMail[] = "support@quorvel.example";
 inline constexpr char kAuthorName[] = "Команда Quorvel";
-// The first line of the description: the town at the left, the release at
-// the right, with room between them for the author's name.
-inline constexpr char kReleaseLine[] =
-    "Москва                                                                              декабрь 2026";
+// The first line of the description: the town at the left end, the release
+// at the right end, blanks between them where the author's name stands. The
+// window fits the number of blanks to the label's width in its font.
+inline constexpr char kReleaseTown[] = "Москва";
+inline constexpr char kReleaseDate[] = "декабрь 2026";
+inline constexpr int kReleaseBlanks = 84;  // before the window has measured
 
 inline constexpr char kDescription[] =
     "Программа предназначена для автоматического создания писем в почтовой программе The Bat для "
@@ -48,8 +50,12 @@ inline std::string HelpText() {
   return JoinLines(kHelpLines, std::size(kHelpLines));
 }
 
-inline std::string DescriptionText() {
-  return std::string(kReleaseLine) + "\r\n\r\n" + kDescription;
+inline std::string ReleaseLine(int blanks) {
+  return kReleaseTown + std::string(static_cast<std::size_t>(blanks > 0 ? blanks : 1), ' ') + kReleaseDate;
+}
+
+inline std::string DescriptionText(int blanks = kReleaseBlanks) {
+  return ReleaseLine(blanks) + "\r\n\r\n" + kDescription;
 }
 
 inline std::string SiteHint() {

@@ -126,6 +126,25 @@ LRESULT TrayIcon::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     return 0;
   }
+  if (msg == WM_MEASUREITEM && images_) {
+    auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+    if (item->CtlType != ODT_MENU) return FALSE;
+    int width = 0, height = 0;
+    ImageList_GetIconSize(images_, &width, &height);
+    item->itemWidth = static_cast<UINT>(width);
+    item->itemHeight = static_cast<UINT>(height);
+    return TRUE;
+  }
+  if (msg == WM_DRAWITEM && images_) {
+    auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+    if (item->CtlType != ODT_MENU) return FALSE;
+    int width = 0, height = 0;
+    ImageList_GetIconSize(images_, &width, &height);
+    const int x = item->rcItem.left + (item->rcItem.right - item->rcItem.left - width) / 2;
+    const int y = item->rcItem.top + (item->rcItem.bottom - item->rcItem.top - height) / 2;
+    ImageList_Draw(images_, static_cast<int>(item->itemData), item->hDC, x, y, ILD_TRANSPARENT);
+    return TRUE;
+  }
   if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
     // Explorer restarted: the old icon is gone; put ours back.
     if (active_ && !Add()) {

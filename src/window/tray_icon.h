@@ -1,7 +1,10 @@
 #pragma once
 // The notification-area icon with its pop-up menu, on a hidden window of its
 // own so its mouse messages reach us whether or not the main window is shown.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <functional>
 #include <string>
@@ -24,6 +27,9 @@ class TrayIcon {
   bool SetActive(bool active);
   bool Active() const { return active_; }
   void SetMenu(HMENU menu) { menu_ = menu; }  // not owned
+  // Pictures of menu items that have HBMMENU_CALLBACK and their index in
+  // images as item data; drawn through the list, so their alpha is kept.
+  void SetMenuImages(HIMAGELIST images) { images_ = images; }  // not owned
   HWND Window() const { return hwnd_; }
 
   // Left click (button released on the icon).
@@ -48,6 +54,7 @@ class TrayIcon {
   HWND hwnd_ = nullptr;
   HICON icon_ = nullptr;
   HMENU menu_ = nullptr;
+  HIMAGELIST images_ = nullptr;
   std::wstring tip_;
   bool active_ = false;
   UINT taskbarCreated_ = 0;

@@ -163,6 +163,7 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   void SetUpTray();
   void AddTip(HWND tool, HWND parent, const std::string& text);
   void DrawTitle(const DRAWITEMSTRUCT& item);
+  void FitHelpTexts();
   void PlaceTitle(HWND label, const Box& place);
   HWND EditOf(SettingsEdit box) const;
   HWND RadioOf(SettingsRadio button) const;
@@ -194,7 +195,6 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   std::string settingsFile_;
   AppliedSettings applied_;
   HICON trayPicture_ = nullptr;
-  HBITMAP menuPictures_[2] = {};
 };
 
 }  // namespace quorvel::window

@@ -123,13 +123,14 @@ TEST_F(FormHelpTest, MenuRestoresByDefaultAndExitsWithPictures) {
     wchar_t caption[64];
     MENUITEMINFOW info{};
     info.cbSize = sizeof info;
-    info.fMask = MIIM_ID | MIIM_STRING | MIIM_BITMAP;
+    info.fMask = MIIM_ID | MIIM_STRING | MIIM_BITMAP | MIIM_DATA;
     info.dwTypeData = caption;
     info.cch = 64;
     ASSERT_TRUE(GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info));
     EXPECT_EQ(info.wID, items[i].id);
     EXPECT_EQ(win32::Narrow(caption), items[i].caption);
-    EXPECT_NE(info.hbmpItem, nullptr);
+    EXPECT_EQ(info.hbmpItem, HBMMENU_CALLBACK);
+    EXPECT_EQ(info.dwItemData, static_cast<ULONG_PTR>(i)) << "its picture in ImgList";
   }
   EXPECT_EQ(ImageList_GetImageCount(form_->ImgList), 3);
 }
