@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "app_fixture.h"
 
@@ -80,11 +81,14 @@ TEST_F(MakingRunTest, SendsEachSelectedFileWithItsGmailDriveSubjectAfterAPause) 
   PostMessageW(c.But_Start, BM_CLICK, 0, 0);
   ASSERT_TRUE(WaitUntil([&] { return !Enabled(c.But_Start); })) << "the run did not lock the window";
   const auto locked = std::chrono::steady_clock::now();
-  // The lock covers the controls on the form; inside the group boxes each
-  // control keeps its own state, and Скрыть and Выход stay usable.
-  for (HWND hwnd : {c.CB_Acc, c.Edit_To, c.Edit_Folder, c.GB_Subj, c.GB_Mess, c.GB_Time, c.CBox_Ren, c.DCBox,
-                    c.DLBox, c.FLBox, c.Edit_Type, c.But_Help, c.Lab_Acc, c.Label1})
-    EXPECT_FALSE(Enabled(hwnd));
+  // The lock covers the controls on the form (one after another, so wait
+  // for the last); inside the group boxes each control keeps its own state,
+  // and Скрыть and Выход stay usable.
+  const HWND lockedOnes[] = {c.CB_Acc,    c.Edit_To,  c.Edit_Folder, c.GB_Subj, c.GB_Mess,
+                             c.GB_Time,   c.CBox_Ren, c.DCBox,       c.DLBox,   c.FLBox,
+                             c.Edit_Type, c.But_Help, c.Lab_Acc,     c.Label1};
+  EXPECT_TRUE(WaitUntil([&] { return std::none_of(std::begin(lockedOnes), std::end(lockedOnes), Enabled); }))
+      << "a control on the form stayed enabled during the run";
   EXPECT_TRUE(Enabled(c.But_Hide));
   EXPECT_TRUE(Enabled(c.But_Close));
   EXPECT_TRUE(Enabled(c.RB_MSentPeriod));
@@ -93,7 +97,8 @@ TEST_F(MakingRunTest, SendsEachSelectedFileWithItsGmailDriveSubjectAfterAPause) 
   const auto unlocked = std::chrono::steady_clock::now();
   // One pause of 2 s between the two messages, none after the last.
   EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(unlocked - locked).count(), 1800);
-  for (HWND hwnd : {c.CB_Acc, c.GB_Subj, c.FLBox, c.Edit_Type, c.But_Help}) EXPECT_TRUE(Enabled(hwnd));
+  EXPECT_TRUE(WaitUntil([&] { return std::all_of(std::begin(lockedOnes), std::end(lockedOnes), Enabled); }))
+      << "a control on the form stayed disabled after the run";
   EXPECT_EQ(SelectedItems(c.FLBox), (std::vector<std::string>{"report.zip", "Отчёт за май.txt"}));
 
   ASSERT_TRUE(WaitUntil([&] { return Logged(" ok ") == 2; })) << folders_->Log();
