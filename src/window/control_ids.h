@@ -70,6 +70,9 @@ enum ControlId : int {
   IDC_Lab_Help = 1506,
 };
 
+// The items of the tray icon's menu PMenu.
+enum MenuId : unsigned { IDM_N_Rest = 1, IDM_N_Close = 2 };
+
 // A spin box's up-down takes the id after its edit box's.
 static_assert(IDC_RxSpin_MSentPeriod_Up == IDC_RxSpin_MSentPeriod + 1);
 static_assert(IDC_RxSpin_THour_Up == IDC_RxSpin_THour + 1);

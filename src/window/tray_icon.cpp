@@ -55,6 +55,7 @@ void TrayIcon::SetHint(const std::wstring& hint) {
 }
 
 bool TrayIcon::Add() {
+  if (!icon_) return false;
   NOTIFYICONDATAW nid{sizeof(nid)};
   nid.hWnd = hwnd_;
   nid.uID = kIconId;
@@ -146,8 +147,14 @@ LRESULT TrayIcon::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     return TRUE;
   }
   if (msg == taskbarCreated_ && taskbarCreated_ != 0) {
-    // Explorer restarted: the old icon is gone; put ours back.
-    if (active_ && !Add()) {
+    // Explorer restarted: the old icon is gone; put ours back (clearing any
+    // trace of it first, so the add can't fail on a stale one).
+    if (!active_) return 0;
+    NOTIFYICONDATAW nid{sizeof(nid)};
+    nid.hWnd = hwnd_;
+    nid.uID = kIconId;
+    Shell_NotifyIconW(NIM_DELETE, &nid);
+    if (!Add()) {
       active_ = false;
       if (onLost) onLost();
     }

@@ -14,6 +14,7 @@
 #include "making/making_run.h"
 #include "making/making_window.h"
 #include "platform/platform.h"
+#include "window/control_ids.h"
 #include "window/dpi.h"
 #include "window/file_lists.h"
 #include "window/fonts.h"
@@ -38,9 +39,6 @@ struct FormServices {
   std::function<void(HWND owner, const std::string& address)> openAddress;
   bool endsProgram = false;  // destroying the window posts WM_QUIT
 };
-
-// Menu item ids of PMenu.
-enum MenuId : UINT { IDM_N_Rest = 1, IDM_N_Close = 2 };
 
 class TForm1 : public MakingWindow, public SettingsWindow {
  public:

@@ -33,6 +33,27 @@ TEST_F(FormCloseTest, CloseDuringADeferredWaitSavesAndEndsWithoutARun) {
   EXPECT_EQ(profiles_.writes[13], "Wait=1");
 }
 
+TEST_F(FormCloseTest, EveryWayOfClosingSaves) {
+  const struct {
+    const char* way;
+    UINT msg;
+    WPARAM wp;
+  } ways[] = {{"close box, Alt+F4", WM_CLOSE, 0}, {"system menu", WM_SYSCOMMAND, SC_CLOSE}, {"Выход", 0, 0}};
+  for (const auto& way : ways) {
+    profiles_.writes.clear();
+    HWND hwnd = form_->Handle();
+    if (way.msg) {
+      SendMessageW(hwnd, way.msg, way.wp, 0);
+    } else {
+      Click(form_->But_Close);
+    }
+    EXPECT_FALSE(IsWindow(hwnd)) << way.way;
+    EXPECT_EQ(profiles_.writes.size(), 19u) << way.way;
+    form_.reset();
+    MakeForm();
+  }
+}
+
 TEST_F(FormCloseTest, EndOfTheLogonEndsWithoutSaving) {
   HWND hwnd = form_->Handle();
   EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, 0), TRUE);

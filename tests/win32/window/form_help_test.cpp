@@ -111,6 +111,21 @@ TEST_F(FormHelpTest, WindowIsNotHiddenWhenTheIconCannotBeShown) {
   EXPECT_FALSE(form_->RxTray.Active());
 }
 
+TEST_F(FormHelpTest, NewNotificationAreaGetsTheIconBackOrTheWindowComesBack) {
+  const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+  form_->Show(SW_SHOW);
+  Click(form_->But_Hide);
+  ASSERT_TRUE(form_->RxTray.Active());
+  SendMessageW(form_->RxTray.Window(), taskbarCreated, 0, 0);
+  EXPECT_TRUE(form_->RxTray.Active());
+  EXPECT_FALSE(IsWindowVisible(form_->Handle()));
+
+  form_->RxTray.SetIcon(nullptr);  // now it can't be added again
+  SendMessageW(form_->RxTray.Window(), taskbarCreated, 0, 0);
+  EXPECT_FALSE(form_->RxTray.Active());
+  EXPECT_TRUE(IsWindowVisible(form_->Handle())) << "a hidden window is never out of reach";
+}
+
 TEST_F(FormHelpTest, MenuRestoresByDefaultAndExitsWithPictures) {
   HMENU menu = form_->PMenu;
   ASSERT_EQ(GetMenuItemCount(menu), 2);

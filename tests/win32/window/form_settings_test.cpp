@@ -49,9 +49,18 @@ TEST_F(FormSettingsTest, FirstStartShowsTheDefaultsWithTheirEnabledStates) {
   EXPECT_TRUE(form_->Lists().ItemCount() == 1 && form_->Lists().ItemName(0) == "a.txt");
 }
 
-TEST_F(FormSettingsTest, StoredSecondsShowThePeriodAsStored) {
-  Store({{"OnlyMake", "0"}, {"RBSentPeriod", "1"}, {"MMin", "0"}, {"MSec", "1"}, {"RSSentPeriod", "45"}});
-  MakeForm();
+TEST_F(FormSettingsTest, StoredValuesShowAsStored) {
+  Store({{"OnlyMake", "0"},
+         {"RBSentPeriod", "1"},
+         {"MMin", "0"},
+         {"MSec", "1"},
+         {"RSSentPeriod", "45"},
+         {"Type", "*.bin"}});
+  MakeForm({"a.txt", "b.bin"});
+  EXPECT_EQ(Text(form_->Edit_Type), "*.bin");
+  ASSERT_EQ(form_->Lists().ItemCount(), 1) << "the stored mask lists the files again";
+  EXPECT_EQ(form_->Lists().ItemName(0), "b.bin");
+  // The seconds: 45, not 0 and not 2700.
   EXPECT_TRUE(Checked(form_->RB_MSec));
   EXPECT_FALSE(Checked(form_->RB_MMin));
   EXPECT_EQ(form_->RxSpin_MSentPeriod.Value(), 45);
