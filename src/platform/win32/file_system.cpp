@@ -20,6 +20,18 @@ std::wstring GrowingBuffer(Call call) {
   }
 }
 
+// Paths near or past MAX_PATH go to the file functions in their extended
+// form, which has no such limit; shorter ones stay as they are.
+std::wstring Extended(const std::string& path) {
+  std::wstring wide = Widen(path);
+  if (wide.size() < 248 || wide.rfind(L"\\\\?\\", 0) == 0) return wide;
+  std::wstring full = GrowingBuffer(
+      [&](DWORD size, wchar_t* out) { return GetFullPathNameW(wide.c_str(), size, out, nullptr); });
+  if (full.empty()) return wide;
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
 }  // namespace
 
 std::string Win32FileSystem::FullPath(const std::string& name) {
@@ -30,22 +42,22 @@ std::string Win32FileSystem::FullPath(const std::string& name) {
 
 std::optional<std::uint64_t> Win32FileSystem::FileSize(const std::string& name) {
   WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW(Widen(name).c_str(), &data);
+  HANDLE find = FindFirstFileW(Extended(name).c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return std::nullopt;
   FindClose(find);
   return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 bool Win32FileSystem::CopyFile(const std::string& from, const std::string& to) {
-  return ::CopyFileW(Widen(from).c_str(), Widen(to).c_str(), FALSE) != FALSE;
+  return ::CopyFileW(Extended(from).c_str(), Extended(to).c_str(), FALSE) != FALSE;
 }
 
 bool Win32FileSystem::CreateFolder(const std::string& path) {
-  return CreateDirectoryW(Widen(path).c_str(), nullptr) != FALSE;
+  return CreateDirectoryW(Extended(path).c_str(), nullptr) != FALSE;
 }
 
 bool Win32FileSystem::IsFolder(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  DWORD attributes = GetFileAttributesW(Extended(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -53,7 +65,7 @@ std::vector<platform::DirEntry> Win32FileSystem::List(const std::string& pattern
   std::vector<platform::DirEntry> entries;
   WIN32_FIND_DATAW data;
   // Basic information and large fetches: a folder may hold 100,000 files.
-  HANDLE find = FindFirstFileExW(Widen(pattern).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+  HANDLE find = FindFirstFileExW(Extended(pattern).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                  nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (find == INVALID_HANDLE_VALUE) return entries;
   do {
@@ -70,11 +82,11 @@ std::vector<platform::DirEntry> Win32FileSystem::List(const std::string& pattern
 }
 
 bool Win32FileSystem::DeleteFile(const std::string& path) {
-  return ::DeleteFileW(Widen(path).c_str()) != FALSE;
+  return ::DeleteFileW(Extended(path).c_str()) != FALSE;
 }
 
 std::optional<std::string> Win32FileSystem::ReadAnsiTextFile(const std::string& path) {
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  HANDLE file = CreateFileW(Extended(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   std::string bytes;
