@@ -50,6 +50,8 @@ wine_session_start() {
   if [ -d /usr/share/wine/fonts ]; then
     cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   fi
+  # Windows' serif face, as a metric-compatible free one.
+  wine_quiet wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /d 'Liberation Serif' /f
   wine_quiet wine cmd /c exit
 }
 
