@@ -223,6 +223,16 @@ void WaitForMessages(const std::wstring& messageDir, int count, const Target* ta
   }
 }
 
+// The CPU time the process has used, user and kernel, in seconds.
+double CpuSeconds(HANDLE process) {
+  FILETIME created, ended, kernel, user;
+  if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return 0;
+  auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
 int RunMode(const std::wstring& exe, const std::wstring& workdir, const std::wstring& messageDir, int count) {
   Target target = Start(exe, workdir, L"");
   HWND form = WaitShownAndIdle(target, L"Quorvel  ver 1.1");
@@ -244,12 +254,14 @@ int RunMode(const std::wstring& exe, const std::wstring& workdir, const std::wst
   if (selected != count) Fail(L"selected " + std::to_wstring(selected) + L" files");
   if (CountFiles(messageDir) != 0) Fail(L"the message folder is not empty");
 
+  const double cpuBefore = CpuSeconds(target.process.hProcess);
   const double from = Now();
   PostMessageW(form, WM_COMMAND, MAKEWPARAM(ids::IDC_But_Start, BN_CLICKED), reinterpret_cast<LPARAM>(start));
   WaitForMessages(messageDir, count, &target, start);
   const double run = Now() - from;
+  const double cpu = CpuSeconds(target.process.hProcess) - cpuBefore;
   CloseAndWait(target, form);
-  std::printf("run=%.6f\n", run);
+  std::printf("run=%.6f cpu=%.6f\n", run, cpu);
   return 0;
 }
 
@@ -282,8 +294,9 @@ int StartsMode(const std::wstring& client, const std::wstring& workdir, const st
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = 5;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(client.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+    // From the files' folder, as Quorvel starts it (its current directory is the list's folder).
+    if (!CreateProcessW(client.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, workdir.c_str(),
+                        &startup, &process)) {
       Fail(L"cannot start " + client);
     }
     CloseHandle(process.hThread);

@@ -149,6 +149,12 @@ def build(samples, header):
     rec.out("|---|---|---|---|")
     per = None if qr is None or br is None else (qr - br) / n
     rec.out(f"| {ms(qr)} | {ms(br)} | {fmt_ratio(ratio(qr, br))} | {'–' if per is None else f'{per * 1000:.1f} ms'} |")
+    cpu = m("run.quorvel", "cpu")
+    if cpu is not None:
+        rec.out()
+        rec.out(f"Quorvel's own CPU time during the run (GetProcessTimes, user and kernel): {ms(cpu)}, "
+                f"{cpu * 1000 / n:.1f} ms a message; it does not depend on the machine's load as the "
+                f"wall-clock figures do.")
     rec.out()
     rec.target("sending run", ratio(qr, br), 1.1, "×")
 
