@@ -200,6 +200,7 @@ bool FileLists::Reread() {
 }
 
 void FileLists::FillFiles() {
+  EndDeferredSelection();
   std::vector<std::wstring> names = ListFiles(folderPath_, Widen(mask_));
   SortLikeListBox(names);
   std::size_t chars = 0;
@@ -349,7 +350,26 @@ int FileLists::SelectedCount() const {
 }
 
 void FileLists::SetSelected(int index, bool selected) {
+  // A shown list box paints each selection change at once (milliseconds an item under
+  // Wine), and a making run selects its files again one by one. So drawing goes off at the
+  // first change and comes back with the list's next paint, which shows them all. The
+  // subclass that catches that paint is there only meanwhile: every message would pass
+  // through it, 100,000 LB_ADDSTRINGs included.
+  if (!selectionDeferred_) {
+    selectionDeferred_ = true;
+    SendMessageW(file_, WM_SETREDRAW, FALSE, 0);
+    SetWindowSubclass(file_, FileBoxProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    InvalidateRect(file_, nullptr, FALSE);  // so that the paint comes
+  }
   SendMessageW(file_, LB_SETSEL, selected ? TRUE : FALSE, index);
+}
+
+void FileLists::EndDeferredSelection() {
+  if (!selectionDeferred_) return;
+  selectionDeferred_ = false;
+  RemoveWindowSubclass(file_, FileBoxProc, kSubclassId);
+  SendMessageW(file_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(file_, nullptr, TRUE);
 }
 
 void FileLists::SelectAll(bool selected) {
@@ -430,6 +450,12 @@ void FileLists::DrawFolderItem(const DRAWITEMSTRUCT& item) const {
     SelectObject(dc, oldFont);
   }
   if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) DrawFocusRect(dc, &rc);
+}
+
+LRESULT CALLBACK FileLists::FileBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                        DWORD_PTR self) {
+  if (msg == WM_PAINT || msg == WM_NCDESTROY) reinterpret_cast<FileLists*>(self)->EndDeferredSelection();
+  return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK FileLists::FolderBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,

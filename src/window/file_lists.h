@@ -72,6 +72,9 @@ class FileLists {
   // Enters path and makes it the folder shown; throws quorvel::Error on failure.
   void Enter(const std::wstring& path);
   void DrawFolderItem(const DRAWITEMSTRUCT& item) const;
+  // Drawing back on after SetSelected put it off; FileBoxProc calls it at the next paint.
+  void EndDeferredSelection();
+  static LRESULT CALLBACK FileBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
   static LRESULT CALLBACK FolderBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
                                         DWORD_PTR self);
 
@@ -90,6 +93,7 @@ class FileLists {
   RECT fileAt96_{};
   std::wstring folderPath_;
   std::string mask_ = "*.*";
+  bool selectionDeferred_ = false;  // the file list's drawing is off until its next WM_PAINT
   std::vector<std::wstring> drives_;  // roots like "c:\"
   std::vector<FolderEntry> folderEntries_;
 };

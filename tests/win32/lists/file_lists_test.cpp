@@ -73,6 +73,40 @@ TEST_F(MaskTest, FolderListLeavesOutHiddenFolders) {
   EXPECT_EQ(FolderIndex(L"system-folder.txt"), -1);
 }
 
+// Selections made by code are painted together with the list's next paint, not one by
+// one; they must show then, and again after the list is read anew.
+TEST_F(ListsTest, SelectionsMadeByCodeShowOnceThePaintComes) {
+  for (const wchar_t* name : {L"1.bin", L"2.bin", L"3.bin"}) temp_.File(name);
+  CreateLists();
+  ShowWindow(host_, SW_SHOWNOACTIVATE);
+  UpdateWindow(host_);
+  HWND box = lists_->FileBox();
+  auto colourOf = [&](int index) {
+    RECT item{};
+    SendMessageW(box, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
+    HDC dc = GetDC(box);
+    COLORREF colour = GetPixel(dc, item.right - 3, (item.top + item.bottom) / 2);
+    ReleaseDC(box, dc);
+    return colour;
+  };
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+
+  lists_->SetSelected(0, true);
+  lists_->SetSelected(2, true);
+  UpdateWindow(box);
+  EXPECT_EQ(colourOf(0), highlight);
+  EXPECT_NE(colourOf(1), highlight);
+  EXPECT_EQ(colourOf(2), highlight);
+
+  ASSERT_TRUE(lists_->Reread());
+  UpdateWindow(box);
+  EXPECT_NE(colourOf(0), highlight);
+  lists_->SetSelected(1, true);
+  UpdateWindow(box);
+  EXPECT_EQ(colourOf(1), highlight);
+  EXPECT_NE(colourOf(2), highlight);
+}
+
 TEST_F(ListsTest, SelectionTogglesItemsAndSelectsAllOrNone) {
   for (const wchar_t* name : {L"1.bin", L"2.bin", L"3.bin"}) temp_.File(name);
   CreateLists();
