@@ -29,3 +29,20 @@ function(quorvel_add_gtest name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
 endfunction()
+
+# quorvel_copy_programs(<test> <folder> <program targets>...)
+# Keeps copies of programs in a folder for a test program to start, refreshed
+# whenever a program is rebuilt (a copy made only when the test relinks goes stale).
+function(quorvel_copy_programs test folder)
+  set(outputs)
+  foreach(program ${ARGN})
+    set(out "${folder}/${program}.exe")
+    add_custom_command(OUTPUT "${out}"
+                       COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
+                       COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${program}> "${out}"
+                       DEPENDS ${program} VERBATIM)
+    list(APPEND outputs "${out}")
+  endforeach()
+  add_custom_target(${test}_programs ALL DEPENDS ${outputs})
+  add_dependencies(${test} ${test}_programs)
+endfunction()
