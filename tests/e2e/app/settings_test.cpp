@@ -128,5 +128,36 @@ TEST_F(SettingsTest, InputsSurviveARestart) {
   EXPECT_EQ(again, written);
 }
 
+TEST_F(SettingsTest, AnUnwritableSettingsFileRefusesTheCloseAndKeepsItsValues) {
+  const std::string stored = "[Option]\r\nTo=kept@example.org\r\nType=*.zip\r\n";
+  WriteBytes(folders_->Settings(), stored);
+  ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
+  SetText(controls_->Edit_To, "changed@example.org");
+
+  {
+    // Another program holds the file without sharing it: every write fails.
+    HANDLE held = CreateFileW(folders_->Settings().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    PostMessageW(controls_->But_Close, BM_CLICK, 0, 0);
+    ErrorBox box;
+    ASSERT_TRUE(process_->AnswerErrorBox(&box));
+    EXPECT_EQ(box.caption, "Quorvel  ver 1.1");
+    EXPECT_EQ(box.text, "Unable to write to " + U(folders_->Settings()) + ".");
+    CloseHandle(held);
+  }
+  // The close was refused: the window is still there and usable.
+  ASSERT_TRUE(process_->Running());
+  EXPECT_TRUE(IsWindowVisible(controls_->form));
+  EXPECT_TRUE(Enabled(controls_->Edit_To));
+  EXPECT_EQ(ReadBytes(folders_->Settings()), stored);
+
+  // Once the file is free, a second close writes and ends.
+  CloseByButton();
+  const auto lines = SettingsLines(folders_->Settings());
+  EXPECT_THAT(lines, ::testing::Contains("To=changed@example.org"));
+  EXPECT_THAT(lines, ::testing::Contains("Type=*.zip"));
+}
+
 }  // namespace
 }  // namespace quorvel::e2e
