@@ -48,7 +48,7 @@ wine_session_start() {
   wine_set_dpi "$dpi"
   # A crashing program ends at once: Wine's crash debugger would hold the
   # test runner's pipe open until its time-out.
-  wine_quiet wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f
+  wine_quiet wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f || true
   # Debian's Wine does not look in its own fonts folder (fonts-wine).
   if [ -d /usr/share/wine/fonts ]; then
     cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
