@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/win32_scratch.h"
+
 namespace quorvel::e2e {
 
 // UTF-8 in, UTF-8 out; the Win32 calls take the wide forms.
@@ -19,11 +21,11 @@ std::string U(const std::wstring& text);
 std::wstring DriverFolder();  // ends with a backslash
 std::wstring CasesFolder();   // DriverFolder() + "cases\"
 
-void RemoveTree(const std::wstring& folder);
+using win32::testing::Exists;
+using win32::testing::ReadBytes;
+using win32::testing::RemoveTree;
+using win32::testing::WriteBytes;
 void MakeFolder(const std::wstring& folder);
-bool Exists(const std::wstring& path);
-void WriteBytes(const std::wstring& path, const std::string& bytes);
-std::string ReadBytes(const std::wstring& path);
 // Names of the files (not folders) matching pattern.
 std::vector<std::wstring> FileNames(const std::wstring& pattern);
 std::string LowerAsciiLetters(std::string text);

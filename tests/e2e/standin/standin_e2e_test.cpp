@@ -12,6 +12,7 @@
 #include "making/mail_command.h"
 #include "platform/win32/encoding.h"
 #include "platform/win32/win32_platform.h"
+#include "support/win32_scratch.h"
 
 namespace quorvel {
 namespace {
@@ -44,25 +45,10 @@ void EmptyFolder(const std::wstring& folder) {
 }
 
 void WriteFile(const std::wstring& path, const std::string& bytes) {
-  HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << Narrow(path);
-  DWORD wrote = 0;
-  ASSERT_TRUE(::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr));
-  CloseHandle(file);
+  ASSERT_TRUE(win32::testing::WriteBytes(path, bytes)) << Narrow(path);
 }
 
-std::string ReadFile(const std::wstring& path) {
-  std::string bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  char buffer[4096];
-  DWORD got = 0;
-  while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-  CloseHandle(file);
-  return bytes;
-}
+using win32::testing::ReadBytes;
 
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -94,7 +80,7 @@ class StandinTest : public ::testing::Test {
     in.account = account;
     in.recipients = recipients;
     in.fileName = file;
-    in.fileSize = ReadFile(run_ + L"files\\" + Widen(file)).size();
+    in.fileSize = ReadBytes(run_ + L"files\\" + Widen(file)).size();
     in.attachmentPath = Narrow(run_) + "files\\" + file;
     return in;
   }
@@ -145,8 +131,8 @@ TEST_F(StandinTest, WritesOneMessagePerRequest) {
 
   EXPECT_TRUE(WaitFor([&] {
     return Names(run_ + L"Outbox\\*.eml").size() + Names(run_ + L"Sent\\*.eml").size() == requests.size() &&
-           Count(ReadFile(run_ + L"mail-standin.log"), " ok ") == requests.size();
-  })) << ReadFile(run_ + L"mail-standin.log");
+           Count(ReadBytes(run_ + L"mail-standin.log"), " ok ") == requests.size();
+  })) << ReadBytes(run_ + L"mail-standin.log");
   EXPECT_EQ(Names(run_ + L"Outbox\\*.eml").size(), 2u);
   EXPECT_EQ(Names(run_ + L"Sent\\*.eml").size(), 2u);
 }
@@ -164,7 +150,7 @@ TEST_F(StandinTest, RefusedRequestsAreLoggedWithTheirLineAndWriteNothing) {
        1},
   };
   const auto before = Names(run_ + L"Outbox\\*").size() + Names(run_ + L"Sent\\*").size();
-  auto errors = Count(ReadFile(run_ + L"mail-standin.log"), " error ");
+  auto errors = Count(ReadBytes(run_ + L"mail-standin.log"), " error ");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     std::wstring line = Widen(c.line);
@@ -179,7 +165,7 @@ TEST_F(StandinTest, RefusedRequestsAreLoggedWithTheirLineAndWriteNothing) {
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
     EXPECT_EQ(code, c.exitCode);
-    std::string log = ReadFile(run_ + L"mail-standin.log");
+    std::string log = ReadBytes(run_ + L"mail-standin.log");
     // The logged line is what the program received; what follows its path is ours unchanged.
     EXPECT_EQ(Count(log, " error "), ++errors) << log;
     EXPECT_NE(log.find(c.line.substr(program_.size()) + "\r\n"), std::string::npos) << log;

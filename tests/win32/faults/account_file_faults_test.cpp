@@ -8,7 +8,7 @@
 #include "environment/account_file.h"
 #include "platform/error.h"
 #include "platform/win32/win32_platform.h"
-#include "win32/platform/scratch.h"
+#include "support/win32_scratch.h"
 
 namespace quorvel::win32::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "making/plain_window.h"
 #include "platform/win32/win32_platform.h"
 #include "support/fakes.h"
-#include "win32/platform/scratch.h"
+#include "support/win32_scratch.h"
 
 namespace quorvel::win32::testing {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/win32/win32_platform.h"
-#include "scratch.h"
+#include "support/win32_scratch.h"
 
 namespace quorvel::win32 {
 namespace {

@@ -3,7 +3,7 @@
 #include "making/mail_command.h"
 #include "platform/text.h"
 #include "platform/win32/win32_platform.h"
-#include "scratch.h"
+#include "support/win32_scratch.h"
 
 namespace quorvel::win32 {
 namespace {

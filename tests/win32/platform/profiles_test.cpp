@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/win32_platform.h"
-#include "scratch.h"
+#include "support/win32_scratch.h"
 
 namespace quorvel::win32 {
 namespace {

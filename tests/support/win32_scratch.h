@@ -10,18 +10,20 @@
 
 namespace quorvel::win32::testing {
 
-inline void WriteBytes(const std::string& path, std::string_view bytes) {
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+// False when the file can't be written whole.
+inline bool WriteBytes(const std::wstring& path, std::string_view bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size();
   CloseHandle(file);
+  return ok;
 }
 
 // Everything in the file; nothing when it can't be opened.
-inline std::string ReadBytes(const std::string& path) {
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+inline std::string ReadBytes(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
   std::string bytes;
@@ -32,9 +34,12 @@ inline std::string ReadBytes(const std::string& path) {
   return bytes;
 }
 
-inline bool Exists(const std::string& path) {
-  return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+inline bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The same, for UTF-8 paths.
+inline bool WriteBytes(const std::string& path, std::string_view bytes) { return WriteBytes(Widen(path), bytes); }
+inline std::string ReadBytes(const std::string& path) { return ReadBytes(Widen(path)); }
+inline bool Exists(const std::string& path) { return Exists(Widen(path)); }
 
 inline void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW data;
