@@ -104,8 +104,10 @@ void FileLists::Create(HWND parent, int dpi, HFONT font, int driveId, int folder
   fileAt96_ = fileAt96;
   auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
   auto make = [&](DWORD exStyle, const wchar_t* cls, DWORD style, int id) {
-    return CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    // Clipped against their siblings, so they never paint over the help panel.
+    return CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | style, 0,
+                           0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                           nullptr);
   };
   drive_ = make(0, WC_COMBOBOXW, WS_VSCROLL | CBS_DROPDOWNLIST, driveId);
   folder_ =
@@ -452,8 +454,7 @@ void FileLists::DrawFolderItem(const DRAWITEMSTRUCT& item) const {
   if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) DrawFocusRect(dc, &rc);
 }
 
-LRESULT CALLBACK FileLists::FileBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                        DWORD_PTR self) {
+LRESULT CALLBACK FileLists::FileBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
   if (msg == WM_PAINT || msg == WM_NCDESTROY) reinterpret_cast<FileLists*>(self)->EndDeferredSelection();
   return DefSubclassProc(hwnd, msg, wp, lp);
 }

@@ -1,5 +1,7 @@
 #include "win32/window/form_fixture.h"
 
+#include <commctrl.h>
+
 #include "platform/win32/encoding.h"
 
 namespace quorvel::window::testing {
@@ -28,6 +30,86 @@ void Click(HWND button) {
 
 void Type(HWND box, const std::wstring& keys) {
   for (wchar_t key : keys) SendMessageW(box, WM_CHAR, key, 1);
+}
+
+std::vector<COLORREF> ScreenPixels(HWND window, const RECT& area) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC memory = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  HDC screen = GetDC(window);
+  BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+  ReleaseDC(window, screen);
+  GdiFlush();
+  std::vector<COLORREF> pixels(static_cast<size_t>(width) * height);
+  const auto* bgra = static_cast<const DWORD*>(bits);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    const DWORD p = bgra[i];
+    pixels[i] = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  return pixels;
+}
+
+void Repaint(HWND hwnd) {
+  RedrawWindow(hwnd, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+RECT PlaceIn(HWND window, HWND control) {
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+namespace {
+
+LRESULT CALLBACK KeepTabStop(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
+  if (msg == BM_SETCHECK) {
+    const LONG_PTR tabStop = GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_TABSTOP;
+    LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    if ((style & WS_TABSTOP) != tabStop) SetWindowLongPtrW(hwnd, GWL_STYLE, (style & ~WS_TABSTOP) | tabStop);
+    return result;
+  }
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, KeepTabStop, id);
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+LRESULT CALLBACK SubclassRadioButtons(int code, WPARAM wp, LPARAM lp) {
+  if (code == HCBT_CREATEWND) {
+    auto hwnd = reinterpret_cast<HWND>(wp);
+    const CREATESTRUCTW& create = *reinterpret_cast<CBT_CREATEWNDW*>(lp)->lpcs;
+    const DWORD type = static_cast<DWORD>(create.style) & BS_TYPEMASK;
+    wchar_t name[16];
+    if (GetClassNameW(hwnd, name, 16) && lstrcmpiW(name, L"Button") == 0 &&
+        (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)) {
+      SetWindowSubclass(hwnd, KeepTabStop, 1, 0);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+}  // namespace
+
+DocumentedRadioButtons::DocumentedRadioButtons()
+    : hook_(SetWindowsHookExW(WH_CBT, SubclassRadioButtons, nullptr, GetCurrentThreadId())) {
+  EXPECT_NE(hook_, nullptr);
+}
+
+DocumentedRadioButtons::~DocumentedRadioButtons() {
+  if (hook_) UnhookWindowsHookEx(hook_);
 }
 
 void FormTest::SetUp() {

@@ -27,6 +27,29 @@ bool Enabled(HWND hwnd);
 void Click(HWND button);
 // A character as typed: WM_CHAR to the focused box.
 void Type(HWND box, const std::wstring& keys);
+// What a shown window's client area holds on screen inside area (client
+// coordinates), row by row, as COLORREFs.
+std::vector<COLORREF> ScreenPixels(HWND window, const RECT& area);
+// Paints a control and everything in it again at once, as when it is
+// uncovered or takes the focus.
+void Repaint(HWND hwnd);
+// The place of a control in the client area of window.
+RECT PlaceIn(HWND window, HWND control);
+
+// While it lives, radio buttons created on this thread keep their WS_TABSTOP
+// bit through BM_SETCHECK, as Windows documents the message. Wine's buttons
+// set or clear the bit themselves, which would hide a window that leaves its
+// radio buttons' Tab stops wrong.
+class DocumentedRadioButtons {
+ public:
+  DocumentedRadioButtons();
+  ~DocumentedRadioButtons();
+  DocumentedRadioButtons(const DocumentedRadioButtons&) = delete;
+  DocumentedRadioButtons& operator=(const DocumentedRadioButtons&) = delete;
+
+ private:
+  HHOOK hook_;
+};
 
 class FormTest : public ::testing::Test {
  protected:

@@ -4,6 +4,8 @@
 #include <commctrl.h>
 // clang-format on
 
+#include <algorithm>
+
 #include "platform/win32/encoding.h"
 #include "window/control_ids.h"
 #include "window/tray_pictures.h"
@@ -61,6 +63,37 @@ TEST_F(FormHelpTest, HelpButtonTogglesThePanelAndTheOtherButtons) {
     EXPECT_TRUE(Shown(form_->But_Help));
     Click(form_->But_Help);
   }
+}
+
+// Whatever below the shown panel repaints (focus reaching a list by Tab, the
+// window uncovered), the panel stays whole: every control under it clips
+// against it, and not one pixel of an input's grey shows through.
+TEST_F(FormHelpTest, ShownPanelCoversEveryInputThatRepaints) {
+  const COLORREF inputGrey = RGB(224, 224, 224);
+  form_->Show(SW_SHOW);
+  Click(form_->But_Help);
+  UpdateWindow(form_->Handle());
+  ASSERT_EQ(GetWindow(form_->Handle(), GW_CHILD), form_->Pan_Help) << "the panel lies above the rest";
+  RECT panel = PlaceIn(form_->Handle(), form_->Pan_Help);
+  int below = 0;
+  for (HWND child = GetWindow(form_->Pan_Help, GW_HWNDNEXT); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT place = PlaceIn(form_->Handle(), child), common;
+    if (!IntersectRect(&common, &place, &panel)) continue;
+    ++below;
+    EXPECT_TRUE(GetWindowLongPtrW(child, GWL_STYLE) & WS_CLIPSIBLINGS) << "control " << GetDlgCtrlID(child);
+  }
+  EXPECT_GE(below, 20);
+
+  SetFocus(form_->FLBox);
+  for (HWND child = GetWindow(form_->Pan_Help, GW_HWNDNEXT); child; child = GetWindow(child, GW_HWNDNEXT))
+    Repaint(child);
+  const std::vector<COLORREF> pixels = ScreenPixels(form_->Handle(), panel);
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), inputGrey), 0);
+  // The file list itself did paint: with the panel hidden its grey is there.
+  Click(form_->But_Help);
+  UpdateWindow(form_->Handle());
+  const std::vector<COLORREF> list = ScreenPixels(form_->Handle(), PlaceIn(form_->Handle(), form_->FLBox));
+  EXPECT_GT(std::count(list.begin(), list.end(), inputGrey), static_cast<long>(list.size() / 2));
 }
 
 TEST_F(FormHelpTest, PanelCarriesItsTextsAndHints) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include "win32/window/form_fixture.h"
@@ -67,6 +68,27 @@ TEST_F(FormLockTest, LockAndUnlockLeaveTheRulesStatesAlone) {
     EXPECT_EQ(InnerStates(), before);
     f.UnlockWindow();
     EXPECT_EQ(InnerStates(), before);
+  }
+}
+
+// A disabled drop-down list asks for WM_CTLCOLORSTATIC with its own handle;
+// locked, the drive box keeps the inputs' grey like the edit boxes.
+TEST_F(FormLockTest, LockedInputsKeepTheirGrey) {
+  TForm1& f = *form_;
+  const COLORREF inputGrey = RGB(224, 224, 224);
+  f.Show(SW_SHOW);
+  f.LockWindow();
+  for (HWND input : {f.DCBox, f.CB_Acc, f.Edit_To, f.Edit_Type}) {
+    ASSERT_FALSE(Enabled(input));
+    Repaint(input);
+    RECT inner;
+    GetClientRect(input, &inner);
+    MapWindowPoints(input, f.Handle(), reinterpret_cast<POINT*>(&inner), 2);
+    // The left half: clear of the drop-down button.
+    inner.right = (inner.left + inner.right) / 2;
+    const std::vector<COLORREF> pixels = ScreenPixels(f.Handle(), inner);
+    EXPECT_GT(std::count(pixels.begin(), pixels.end(), inputGrey), static_cast<long>(pixels.size() / 2))
+        << "control " << GetDlgCtrlID(input);
   }
 }
 

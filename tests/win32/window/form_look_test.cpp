@@ -75,6 +75,7 @@ TEST_F(FormLookTest, InputsAreLightGreyAndLinksBlue) {
   EXPECT_EQ(Colours(WM_CTLCOLOREDIT, f.Edit_To).first, grey);
   EXPECT_EQ(Colours(WM_CTLCOLORLISTBOX, f.FLBox).first, grey);
   EXPECT_EQ(Colours(WM_CTLCOLORSTATIC, f.Edit_SOther).first, grey) << "disabled edit boxes too";
+  EXPECT_EQ(Colours(WM_CTLCOLORSTATIC, f.DCBox).first, grey) << "and the disabled drive box";
   EXPECT_EQ(Colours(WM_CTLCOLORSTATIC, f.Lab_Acc).first, GetSysColor(COLOR_BTNFACE));
   EXPECT_EQ(Colours(WM_CTLCOLORSTATIC, f.Label1).second, RGB(0, 0, 255));
   // The edit box inside a group box reaches the form through it.

@@ -9,6 +9,7 @@ class FormRulesTest : public FormTest {
     FormTest::SetUp();
     MakeForm({"a.txt", "b.doc", "c.txt"});
   }
+  DocumentedRadioButtons documented_;  // for the Tab stops
   // The nine components the sending and time rules govern, in that order.
   std::vector<bool> RuleStates() {
     TForm1& f = *form_;

@@ -105,6 +105,55 @@ TEST_F(FormSettingsTest, MissingAccountFileShowsItsPathAndKeepsTheStoredAccount)
   EXPECT_TRUE(Written("To"));
 }
 
+// On Windows a radio button that gets the focus from the keyboard checks
+// itself and runs its click, so an unchecked one that is a Tab stop lets
+// mere tabbing change an input. Wine may not check it, and its buttons mend
+// the bit on BM_SETCHECK themselves; the styles, kept as Windows documents
+// the message, show what the window does.
+TEST_F(FormSettingsTest, RadioButtonIsATabStopExactlyWhileChecked) {
+  DocumentedRadioButtons documented;
+  const std::vector<std::vector<std::pair<std::string, std::string>>> stored = {
+      {},
+      {{"ForGmailDrive", "0"}, {"FileNameAttach", "0"}, {"RBOther", "0"}},
+      {{"OnlyMake", "0"}, {"MMin", "0"}, {"AfterMake", "0"}},
+      {{"ForGmailDrive", "0"},
+       {"RBOther", "1"},
+       {"OnlyMake", "0"},
+       {"RBSentPeriod", "1"},
+       {"MMin", "0"},
+       {"MSec", "1"},
+       {"AfterMake", "0"},
+       {"Wait", "1"}},
+  };
+  for (size_t i = 0; i < stored.size(); ++i) {
+    form_.reset();
+    profiles_.files.clear();
+    Store(stored[i]);
+    MakeForm();
+    TForm1& f = *form_;
+    for (HWND button : {f.RB_SForGmailDrive, f.RB_SFileNameAttach, f.RB_SOther, f.RB_MOnlyMake,
+                        f.RB_MSentPeriod, f.RB_MMin, f.RB_MSec, f.RB_TAfterMake, f.RB_TWait}) {
+      const bool tabStop = (GetWindowLongPtrW(button, GWL_STYLE) & WS_TABSTOP) != 0;
+      EXPECT_EQ(tabStop, Checked(button)) << "stored set " << i << ", " << Text(button);
+    }
+  }
+  // The last set, changed by clicks and by code.
+  TForm1& f = *form_;
+  Click(f.RB_SFileNameAttach);
+  f.SetRadioChecked(SettingsRadio::RB_TWait, false);
+  for (HWND button : {f.RB_SForGmailDrive, f.RB_SFileNameAttach, f.RB_SOther, f.RB_TAfterMake, f.RB_TWait}) {
+    const bool tabStop = (GetWindowLongPtrW(button, GWL_STYLE) & WS_TABSTOP) != 0;
+    EXPECT_EQ(tabStop, Checked(button)) << Text(button);
+  }
+  // Tab goes past a group with no button checked.
+  HWND next = f.CB_Acc;
+  for (int step = 0; step < 20; ++step) {
+    next = GetNextDlgTabItem(f.Handle(), next, FALSE);
+    EXPECT_NE(next, f.RB_TWait);
+    EXPECT_NE(next, f.RB_TAfterMake);
+  }
+}
+
 TEST_F(FormSettingsTest, RegistryErrorStillFillsTheAccountsFromWhatWasRead) {
   registry_.values["EXE path"] = {platform::RegistryValue::Kind::NotText, ""};
   MakeForm();
