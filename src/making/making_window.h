@@ -1,6 +1,6 @@
 #pragma once
 // What the making run and the start command need of the window. TForm1
-// implements it over its controls; PlainWindow (plain_window.h) over a
+// implements it over its controls; the tests use a plain one over a
 // WindowInputs record.
 #include <string>
 

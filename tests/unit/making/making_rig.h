@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "making/making_run.h"
-#include "making/plain_window.h"
 #include "support/fakes.h"
+#include "support/plain_window.h"
 
 namespace quorvel::testing {
 

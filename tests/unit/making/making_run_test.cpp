@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "making/plain_window.h"
 #include "platform/error.h"
+#include "support/plain_window.h"
 #include "unit/making/making_rig.h"
 
 namespace quorvel::testing {

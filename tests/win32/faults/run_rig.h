@@ -7,9 +7,9 @@
 
 #include "mail_request.h"
 #include "making/making_run.h"
-#include "making/plain_window.h"
 #include "platform/win32/win32_platform.h"
 #include "support/fakes.h"
+#include "support/plain_window.h"
 #include "support/win32_scratch.h"
 
 namespace quorvel::win32::testing {
@@ -74,7 +74,7 @@ class RunRig {
   quorvel::testing::FakeClock clock;
   quorvel::testing::FakeDialogs dialogs;
   std::string sentDir;
-  PlainWindow window;
+  quorvel::testing::PlainWindow window;
   MakingContext context{files, processes, waiter, clock, dialogs, kClient, ""};
 
  private:

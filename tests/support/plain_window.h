@@ -1,6 +1,6 @@
 #pragma once
-// A MakingWindow over a WindowInputs record: the window's stand-in until the
-// real window exists, and the window of the portable tests.
+// A MakingWindow over a WindowInputs record: the window of the tests that
+// drive the making run without TForm1.
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,7 +9,7 @@
 #include "making/making_window.h"
 #include "making/window_inputs.h"
 
-namespace quorvel {
+namespace quorvel::testing {
 
 class PlainWindow : public MakingWindow {
  public:
@@ -60,4 +60,4 @@ class PlainWindow : public MakingWindow {
   int pendingEventsHandled_ = 0;
 };
 
-}  // namespace quorvel
+}  // namespace quorvel::testing

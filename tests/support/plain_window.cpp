@@ -1,8 +1,8 @@
-#include "making/plain_window.h"
+#include "support/plain_window.h"
 
 #include <algorithm>
 
-namespace quorvel {
+namespace quorvel::testing {
 
 PlainWindow::PlainWindow(WindowInputs inputs) : inputs_(std::move(inputs)) {
   inputs_.FLBox.selected.resize(inputs_.FLBox.names.size(), false);
@@ -87,4 +87,4 @@ void PlainWindow::Log(const std::string& line) {
   if (log_) log_->push_back(line);
 }
 
-}  // namespace quorvel
+}  // namespace quorvel::testing
