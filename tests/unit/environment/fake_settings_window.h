@@ -1,11 +1,10 @@
 #pragma once
-// A plain window for the settings tests: radio groups with their click
-// handlers, the period conversion of RB_MMinClick, spin clamping, the account
-// box and a folder list that can refuse a folder. Handlers and changes are
-// logged in order.
-#include <algorithm>
+// A plain window for the settings tests. It stores what it is given: radio
+// groups uncheck their other buttons and log their click handlers, a folder
+// list can refuse a folder; the window's own rules (the spin boxes' ranges,
+// the period's conversion, the account box's range) belong to the window and
+// are tested on it. Handlers and changes are logged in order.
 #include <array>
-#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,11 +29,12 @@ class FakeSettingsWindow : public SettingsWindow {
   std::set<std::string> enterableFolders{"C:\\work"};  // as spelled
   std::vector<std::string> log;
 
-  void SetAccountIndex(int index) override {
-    accountIndex = index >= 0 && index < static_cast<int>(accounts.size()) ? index : -1;
-  }
+  void SetAccountIndex(int index) override { accountIndex = index; }
   int AccountIndex() override { return accountIndex; }
-  std::string AccountText() const { return accountIndex < 0 ? std::string() : accounts[accountIndex]; }
+  std::string AccountText() const {
+    return accountIndex >= 0 && accountIndex < static_cast<int>(accounts.size()) ? accounts[accountIndex]
+                                                                                 : "";
+  }
 
   void SetEditText(SettingsEdit box, const std::string& text) override {
     std::string& current = edits[static_cast<int>(box)];
@@ -62,8 +62,11 @@ class FakeSettingsWindow : public SettingsWindow {
   bool RenChecked() override { return ren; }
 
   void SetSpinValue(SettingsSpin box, int value) override {
-    static constexpr std::array<int, 3> kMax{9999, 23, 59};
-    spins[static_cast<int>(box)] = std::clamp(value, 0, kMax[static_cast<int>(box)]);
+    static constexpr std::array<const char*, 3> kNames{"RxSpin_MSentPeriod", "RxSpin_THour", "RxSpin_TMin"};
+    int& current = spins[static_cast<int>(box)];
+    if (current == value) return;
+    current = value;
+    log.push_back(std::string(kNames[static_cast<int>(box)]) + " " + std::to_string(value));
   }
   int SpinValue(SettingsSpin box) override { return spins[static_cast<int>(box)]; }
   int Spin(SettingsSpin box) const { return spins[static_cast<int>(box)]; }
@@ -106,14 +109,9 @@ class FakeSettingsWindow : public SettingsWindow {
         log.push_back("RB_MOnlyMakeClick");
         break;
       case R::RB_MMin:
-      case R::RB_MSec: {
-        // Minutes to seconds or back, clamped, a half to the even neighbour.
+      case R::RB_MSec:
         log.push_back("RB_MMinClick");
-        double v = Spin(SettingsSpin::RxSpin_MSentPeriod);
-        v = Radio(R::RB_MMin) ? v / 60 : v * 60;
-        spins[0] = static_cast<int>(std::nearbyint(std::clamp(v, 0.0, 9999.0)));
         break;
-      }
       default:
         log.push_back("RB_TAfterMakeClick");
         break;

@@ -44,7 +44,20 @@ class SettingsTest : public ::testing::Test {
  protected:
   SettingsTest() { window.accounts = {"Home", "Work", "Spare"}; }
 
-  void Load() { LoadSettings(profiles, kFile, window, applied); }
+  // The program's start-up (FormCreate): load, the error to its box, the
+  // stored account kept when the list could not be read, then the snapshot of
+  // what the window shows. Returns the error's text, empty when none.
+  std::string StartUp(bool accountsRead = true) {
+    std::string error;
+    try {
+      LoadSettings(profiles, kFile, window, applied);
+    } catch (const Error& e) {
+      error = e.what();
+    }
+    if (!accountsRead) applied.KeepStored("Acc");
+    applied.TakeSnapshot(window);
+    return error;
+  }
   void Save() { SaveSettings(profiles, kFile, window, applied); }
   std::string Stored(const std::string& key) {
     for (const auto& [k, v] : profiles.files[kFile])
@@ -58,7 +71,7 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, FirstStartShowsTheDesignAndCloseWritesEveryKeyInWriteOrder) {
-  Load();
+  StartUp();
   EXPECT_EQ(window.accountIndex, 0);
   EXPECT_THAT(window.log, IsEmpty()) << "defaults equal the design values, so no handler runs";
   EXPECT_TRUE(applied.AllApplied());
@@ -73,7 +86,7 @@ TEST_F(SettingsTest, FirstStartShowsTheDesignAndCloseWritesEveryKeyInWriteOrder)
 TEST_F(SettingsTest, ExampleFileLoadsAndIsWrittenBackAsItWas) {
   profiles.files[kFile] = kExample;
   window.enterableFolders.insert("C:\\Files");
-  Load();
+  EXPECT_EQ(StartUp(), "");
 
   EXPECT_EQ(window.AccountText(), "Work");
   EXPECT_EQ(window.edits[1], "backup");
@@ -86,27 +99,29 @@ TEST_F(SettingsTest, ExampleFileLoadsAndIsWrittenBackAsItWas) {
   EXPECT_EQ(window.folder, "C:\\Files");
   EXPECT_EQ(window.edits[3], "*.zip");
   // The folder moves first, then the stored mask reads the list again.
-  EXPECT_THAT(window.log, ElementsAre("RB_MOnlyMakeClick", "DLBox C:\\Files", "Edit_TypeChange *.zip"));
+  EXPECT_THAT(window.log, ElementsAre("RB_MOnlyMakeClick", "RxSpin_MSentPeriod 2", "DLBox C:\\Files",
+                                      "Edit_TypeChange *.zip"));
 
   profiles.files.clear();
   Save();
   EXPECT_EQ(profiles.files[kFile], kExample);
 }
 
+// The unit's click converts the period box's value; applied first, it
+// converts the design's 0, and the stored period is not converted.
 TEST_F(SettingsTest, UnitIsAppliedBeforeThePeriod) {
   profiles.files[kFile] = {{"MMin", "0"}, {"MSec", "1"}, {"RSSentPeriod", "45"}};
-  Load();
+  StartUp();
   EXPECT_TRUE(window.Radio(R::RB_MSec));
   EXPECT_FALSE(window.Radio(R::RB_MMin));
-  EXPECT_EQ(window.Spin(S::RxSpin_MSentPeriod), 45) << "shown as stored, not converted to 2700";
-  EXPECT_THAT(window.log, ElementsAre("RB_MMinClick"));
+  EXPECT_THAT(window.log, ElementsAre("RB_MMinClick", "RxSpin_MSentPeriod 45"));
 }
 
 TEST_F(SettingsTest, LastTrueKeyOfAGroupDecidesAndAllFalseChecksNone) {
   profiles.files[kFile] = {{"ForGmailDrive", "1"}, {"RBOther", "1"}, {"OnlyMake", "0"},
                            {"RBSentPeriod", "0"},  {"MMin", "0"},    {"MSec", "0"},
                            {"AfterMake", "1"},     {"Wait", "1"}};
-  Load();
+  StartUp();
   EXPECT_TRUE(window.Radio(R::RB_SOther));
   EXPECT_FALSE(window.Radio(R::RB_SForGmailDrive));
   EXPECT_FALSE(window.Radio(R::RB_MOnlyMake));
@@ -154,34 +169,26 @@ std::string Account(testing::FakeSettingsWindow& w) {
   return std::to_string(w.accountIndex) + ":" + w.AccountText();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, StoredValueShownTest,
-    ::testing::Values(AppliedCase{"RSSentPeriod", "20000", Period, "9999"},
-                      AppliedCase{"THour", "30", Hour, "23"}, AppliedCase{"TMin", "-5", Minute, "0"},
-                      AppliedCase{"THour", "0x0A", Hour, "10"},
-                      AppliedCase{"RSSentPeriod", "abc", Period, "0"},
-                      AppliedCase{"RSSentPeriod", "", Period, "0"},
-                      AppliedCase{"Ren", "yes", Ren, "unchecked"}, AppliedCase{"Ren", "2", Ren, "checked"},
-                      AppliedCase{"Acc", "2", Account, "2:Spare"}, AppliedCase{"Acc", "5", Account, "-1:"},
-                      AppliedCase{"Acc", "-1", Account, "-1:"}));
-
-TEST_F(SettingsTest, AccountOutsideTheListSelectsNothingAndIsWrittenAsMinusOne) {
-  profiles.files[kFile] = {{"Acc", "5"}};
-  Load();
-  Save();
-  EXPECT_EQ(Stored("Acc"), "-1");
-}
+// The numbers as read; the window's boxes clamp them (the window tests).
+INSTANTIATE_TEST_SUITE_P(Table, StoredValueShownTest,
+                         ::testing::Values(AppliedCase{"THour", "0x0A", Hour, "10"},
+                                           AppliedCase{"TMin", "12", Minute, "12"},
+                                           AppliedCase{"RSSentPeriod", "abc", Period, "0"},
+                                           AppliedCase{"RSSentPeriod", "", Period, "0"},
+                                           AppliedCase{"Ren", "yes", Ren, "unchecked"},
+                                           AppliedCase{"Ren", "2", Ren, "checked"},
+                                           AppliedCase{"Acc", "2", Account, "2:Spare"}));
 
 TEST_F(SettingsTest, EmptyTypeIsAppliedAsEmpty) {
   profiles.files[kFile] = {{"Type", ""}};
-  Load();
+  StartUp();
   EXPECT_EQ(window.edits[3], "");
   EXPECT_THAT(window.log, ElementsAre("Edit_TypeChange "));
 }
 
 TEST_F(SettingsTest, EmptyFolderKeepsTheFolderShown) {
   profiles.files[kFile] = {{"DLBox", ""}, {"Type", "*.zip"}};
-  Load();
+  StartUp();
   EXPECT_EQ(window.folder, "C:\\work");
   EXPECT_THAT(window.log, ElementsAre("Edit_TypeChange *.zip"));
   EXPECT_TRUE(applied.AllApplied());
@@ -190,7 +197,7 @@ TEST_F(SettingsTest, EmptyFolderKeepsTheFolderShown) {
 TEST_F(SettingsTest, FolderThatCannotBeEnteredStopsBeforeType) {
   profiles.files[kFile] = {{"Ren", "1"}, {"DLBox", "C:\\Gone"}, {"Type", "*.zip"}};
   try {
-    Load();
+    LoadSettings(profiles, kFile, window, applied);
     FAIL() << "no error raised";
   } catch (const Error& e) {
     EXPECT_EQ(e.what(), IoErrorText(3));
@@ -220,6 +227,7 @@ TEST(SaveSettingsTest, FailedWriteRaisesAndStopsAndTheNextCloseStartsAgain) {
   window.accounts = {"Home"};
   AppliedSettings applied;
   LoadSettings(profiles, kFile, window, applied);
+  applied.TakeSnapshot(window);
   profiles.failAt = "RSSentPeriod";
   try {
     SaveSettings(profiles, kFile, window, applied);
@@ -244,37 +252,41 @@ TEST(SaveSettingsTest, ReadOnlyFileWritesNothing) {
   testing::FakeSettingsWindow window;
   AppliedSettings applied;
   LoadSettings(profiles, kFile, window, applied);
+  applied.TakeSnapshot(window);
   EXPECT_THROW(SaveSettings(profiles, kFile, window, applied), Error);
   EXPECT_THAT(profiles.writes, IsEmpty());
 }
 
-// A start-up that stopped early must not let the close overwrite stored
-// values with the window's initial state.
-TEST_F(SettingsTest, WithoutLoadingCloseWritesNothing) {
-  profiles.files[kFile] = kExample;
-  Save();
-  EXPECT_THAT(profiles.writes, IsEmpty());
-  EXPECT_EQ(profiles.files[kFile], kExample);
-}
-
-TEST_F(SettingsTest, AfterAFailedFolderCloseKeepsStoredFolderAndTypeAndWritesTheRest) {
-  profiles.files[kFile] = kExample;  // C:\Files is not enterable here
-  EXPECT_THROW(Load(), Error);
-  window.edits[0] = "me@example.com";  // the user goes on and closes
-  window.edits[3] = "*.txt";
-  Save();
-  EXPECT_EQ(Stored("To"), "me@example.com");
-  EXPECT_EQ(Stored("DLBox"), "C:\\Files");
-  EXPECT_EQ(Stored("Type"), "*.zip");
-  EXPECT_EQ(profiles.writes.size(), 17u);
+// The folder and the mask that were never shown keep their stored values
+// unless the user changes them; a changed one is written like any other.
+TEST_F(SettingsTest, AfterAFailedFolderCloseKeepsWhatWasNotShownUnlessChanged) {
+  const struct {
+    const char* typed;  // into Edit_Type after the start-up; nullptr: left alone
+    const char* type;
+    size_t writes;
+  } cases[] = {{nullptr, "*.zip", 17}, {"*.txt", "*.txt", 18}};
+  for (const auto& c : cases) {
+    profiles = {};
+    window = {};
+    window.accounts = {"Home", "Work", "Spare"};
+    applied = {};
+    profiles.files[kFile] = kExample;  // C:\Files is not enterable here
+    EXPECT_EQ(StartUp(), IoErrorText(3));
+    window.edits[0] = "me@example.com";  // the user goes on and closes
+    if (c.typed) window.edits[3] = c.typed;
+    Save();
+    EXPECT_EQ(Stored("To"), "me@example.com");
+    EXPECT_EQ(Stored("DLBox"), "C:\\Files");
+    EXPECT_EQ(Stored("Type"), c.type);
+    EXPECT_EQ(profiles.writes.size(), c.writes);
+  }
 }
 
 TEST_F(SettingsTest, AccountKeptStoredWhenTheListCouldNotBeRead) {
   window.accounts.clear();  // the account file was missing
   profiles.files[kFile] = kExample;
   window.enterableFolders.insert("C:\\Files");
-  Load();
-  applied.KeepStored("Acc");
+  StartUp(false);
   Save();
   EXPECT_EQ(Stored("Acc"), "1");
   EXPECT_THAT(profiles.writes, ::testing::Not(::testing::Contains(::testing::StartsWith("Acc="))));

@@ -232,7 +232,7 @@ TEST_F(ListsTest, FolderListShowsThePathThenTheSubfoldersAndOpensThem) {
 
   // Enter on a sub-folder.
   SendMessageW(lists_->FolderBox(), LB_SETCURSEL, FolderIndex(L"Alpha"), 0);
-  SendMessageW(lists_->FolderBox(), WM_KEYDOWN, VK_RETURN, 0);
+  PressKey(lists_->FolderBox(), VK_RETURN);
   EXPECT_EQ(lists_->Folder(), Narrow(temp_ / L"Alpha"));
   EXPECT_EQ(CurrentDirectory(), temp_ / L"Alpha");
   EXPECT_EQ(Items(), Names{"deep.txt"});
@@ -256,7 +256,7 @@ TEST_F(ListsTest, OpeningAFolderDeletedMeanwhileShowsTheError) {
   CreateLists();
   RemoveTree(temp_ / L"vanishing");
   SendMessageW(lists_->FolderBox(), LB_SETCURSEL, FolderIndex(L"vanishing"), 0);
-  SendMessageW(lists_->FolderBox(), WM_KEYDOWN, VK_RETURN, 0);
+  PressKey(lists_->FolderBox(), VK_RETURN);
   EXPECT_EQ(dialogs_.errors, Names{"File not found."});
   EXPECT_EQ(lists_->Folder(), Narrow(temp_.Path()));
   EXPECT_EQ(CurrentDirectory(), temp_.Path());

@@ -142,4 +142,16 @@ void ListsTest::Notify(HWND control, int id, WORD code) {
   SendMessageW(host_, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
 }
 
+void ListsTest::PressKey(HWND control, UINT key) {
+  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+  PostMessageW(control, WM_KEYDOWN, key, scan | 1);
+  PostMessageW(control, WM_KEYUP, key, scan | 1 | (LPARAM{3} << 30));
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (IsDialogMessageW(host_, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
 }  // namespace quorvel::window::testing

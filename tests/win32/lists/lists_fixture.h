@@ -42,6 +42,9 @@ class ListsTest : public ::testing::Test {
   std::wstring CurrentDirectory() const;
   // The host window's answer, as a user's action on a control would cause it.
   void Notify(HWND control, int id, WORD code);
+  // A key pressed in control, as the system queues it, through a message loop
+  // with the dialog manager (which asks the control with WM_GETDLGCODE).
+  void PressKey(HWND control, UINT key);
 
   TempFolder temp_;
   quorvel::testing::FakeDialogs dialogs_;

@@ -171,7 +171,12 @@ void FormTest::TearDown() {
   HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
   if (search != INVALID_HANDLE_VALUE) {
     do {
-      DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+      const std::wstring path = folder + L"\\" + found.cFileName;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveDirectoryW(path.c_str());  // an empty sub-folder made by a test
+      } else {
+        DeleteFileW(path.c_str());
+      }
     } while (FindNextFileW(search, &found));
     FindClose(search);
   }

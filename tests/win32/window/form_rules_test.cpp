@@ -1,3 +1,4 @@
+#include "platform/win32/encoding.h"
 #include "win32/window/form_fixture.h"
 
 namespace quorvel::window::testing {
@@ -132,6 +133,35 @@ TEST_F(FormRulesTest, TypeMaskRereadsTheFileList) {
   SetText(f.Edit_Type, "");
   EXPECT_EQ(f.Lists().ItemCount(), 0);
   EXPECT_EQ(f.Lists().Mask(), "");
+}
+
+// Enter arrives as a user's key does: queued to the focused list and passed
+// through the window's own loop with the dialog manager, which would take it
+// for the default button unless the list asks for it.
+TEST_F(FormRulesTest, EnterInTheFolderListOpensTheFolder) {
+  form_.reset();
+  ASSERT_TRUE(CreateDirectoryW(win32::Widen(folder_ + "\\sub").c_str(), nullptr));
+  MakeForm();
+  TForm1& f = *form_;
+  f.Show(SW_SHOW);
+  SetFocus(f.DLBox);
+  ASSERT_EQ(GetFocus(), f.DLBox);
+  int sub = -1;
+  const int count = static_cast<int>(SendMessageW(f.DLBox, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[MAX_PATH] = {};
+    SendMessageW(f.DLBox, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+    if (lstrcmpW(text, L"sub") == 0) sub = i;
+  }
+  ASSERT_GE(sub, 0) << "the folder list shows the new folder";
+  SendMessageW(f.DLBox, LB_SETCURSEL, sub, 0);
+  const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC)) << 16;
+  PostMessageW(f.DLBox, WM_KEYDOWN, VK_RETURN, scan | 1);
+  PostMessageW(f.DLBox, WM_KEYUP, VK_RETURN, scan | 1 | (LPARAM{3} << 30));
+  f.HandlePendingEvents();
+  EXPECT_EQ(f.Folder(), folder_ + "\\sub");
+  EXPECT_EQ(f.Lists().ItemCount(), 0);
+  SetCurrentDirectoryW(win32::Widen(folder_).c_str());
 }
 
 TEST_F(FormRulesTest, AllAndNoneLinksSelectAndClearEveryFile) {

@@ -1,4 +1,6 @@
 // The start-up restores the inputs from the settings file; the close stores them.
+#include <functional>
+
 #include "win32/window/form_fixture.h"
 
 namespace quorvel::window::testing {
@@ -103,6 +105,55 @@ TEST_F(FormSettingsTest, MissingAccountFileShowsItsPathAndKeepsTheStoredAccount)
   EXPECT_FALSE(Written("Acc"));
   EXPECT_EQ(Stored("Acc"), "2");
   EXPECT_TRUE(Written("To"));
+}
+
+// The stored numbers go into the window's own boxes, each of which holds its
+// range; the unit is applied before the period, so the period shows as
+// stored; what shows is what the close writes.
+TEST_F(FormSettingsTest, StoredNumbersShowWithinTheRealBoxesRanges) {
+  auto period = [](TForm1& f) { return Text(f.RxSpin_MSentPeriod.Edit()); };
+  auto hour = [](TForm1& f) { return Text(f.RxSpin_THour.Edit()); };
+  auto minute = [](TForm1& f) { return Text(f.RxSpin_TMin.Edit()); };
+  auto unitAndPeriod = [](TForm1& f) {
+    const char* unit = Checked(f.RB_MMin) ? "мин " : Checked(f.RB_MSec) ? "сек " : "- ";
+    return unit + Text(f.RxSpin_MSentPeriod.Edit());
+  };
+  auto account = [](TForm1& f) {
+    return std::to_string(SendMessageW(f.CB_Acc, CB_GETCURSEL, 0, 0)) + " " + Text(f.CB_Acc);
+  };
+  const struct {
+    std::vector<std::pair<std::string, std::string>> stored;
+    std::function<std::string(TForm1&)> shown;
+    const char* expected;
+    const char* writtenKey;
+    const char* written;
+  } cases[] = {
+      {{{"RSSentPeriod", "20000"}}, period, "9999", "RSSentPeriod", "9999"},
+      {{{"RSSentPeriod", "9999"}}, period, "9999", "RSSentPeriod", "9999"},
+      {{{"THour", "30"}}, hour, "23", "THour", "23"},
+      {{{"THour", "23"}}, hour, "23", "THour", "23"},
+      {{{"THour", "-1"}}, hour, "0", "THour", "0"},
+      {{{"TMin", "75"}}, minute, "59", "TMin", "59"},
+      {{{"TMin", "-5"}}, minute, "0", "TMin", "0"},
+      {{{"TMin", "59"}}, minute, "59", "TMin", "59"},
+      {{{"MMin", "0"}, {"MSec", "1"}, {"RSSentPeriod", "45"}}, unitAndPeriod, "сек 45", "RSSentPeriod", "45"},
+      {{{"MMin", "1"}, {"MSec", "0"}, {"RSSentPeriod", "90"}}, unitAndPeriod, "мин 90", "RSSentPeriod", "90"},
+      {{{"MMin", "1"}, {"MSec", "1"}, {"RSSentPeriod", "7"}}, unitAndPeriod, "сек 7", "MMin", "0"},
+      {{{"MMin", "0"}, {"MSec", "0"}, {"RSSentPeriod", "7"}}, unitAndPeriod, "- 7", "MSec", "0"},
+      {{{"Acc", "0"}}, account, "0 box", "Acc", "0"},
+      {{{"Acc", "5"}}, account, "-1 ", "Acc", "-1"},
+      {{{"Acc", "-1"}}, account, "-1 ", "Acc", "-1"},
+  };
+  for (const auto& c : cases) {
+    form_.reset();
+    profiles_.files.clear();
+    Store(c.stored);
+    MakeForm();
+    const std::string row = c.stored.back().first + "=" + c.stored.back().second;
+    EXPECT_EQ(c.shown(*form_), c.expected) << row;
+    Close();
+    EXPECT_EQ(Stored(c.writtenKey), c.written) << row;
+  }
 }
 
 // On Windows a radio button that gets the focus from the keyboard checks

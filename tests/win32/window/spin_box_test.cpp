@@ -53,17 +53,15 @@ class SpinBoxTest : public FormTest {
     Click(form_->RB_MSentPeriod);  // enables the period box
     Click(form_->RB_TWait);        // and the hour and minute boxes
   }
-  void UpDown(SpinBox& box, int delta) {
-    NMUPDOWN change{};
-    change.hdr.hwndFrom = box.UpDown();
-    change.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(box.UpDown()));
-    change.hdr.code = UDN_DELTAPOS;
-    change.iDelta = delta;
-    // The up-down's parent is the group box, which passes it on to the form.
-    LRESULT result = SendMessageW(GetParent(box.UpDown()), WM_NOTIFY, change.hdr.idFrom,
-                                  reinterpret_cast<LPARAM>(&change));
-    EXPECT_NE(result, 0) << "the up-down must not move its own position";
+  // A click on the up-down's upper or lower arrow, at the middle of its half.
+  void ClickArrow(SpinBox& box, bool up) {
+    RECT rect;
+    GetClientRect(box.UpDown(), &rect);
+    const LPARAM at = MAKELPARAM(rect.right / 2, up ? rect.bottom / 4 : rect.bottom * 3 / 4);
+    SendMessageW(box.UpDown(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(box.UpDown(), WM_LBUTTONUP, 0, at);
   }
+  void Press(SpinBox& box, UINT key) { SendMessageW(box.Edit(), WM_KEYDOWN, key, 0); }
 };
 
 TEST_F(SpinBoxTest, TypingTakesSignsAndDigitsAndRefusesTheRest) {
@@ -113,29 +111,48 @@ TEST_F(SpinBoxTest, LeavingTheBoxClampsANumberAndLeavesOtherText) {
   EXPECT_EQ(form_->RxSpin_THour.Value(), 0) << "a text that is no number reads as 0";
 }
 
-TEST_F(SpinBoxTest, UpDownButtonsAndArrowKeysStepAndStopAtTheBounds) {
-  SpinBox& minute = form_->RxSpin_TMin;
-  SetText(minute.Edit(), "58");
-  UpDown(minute, 1);
-  EXPECT_EQ(Text(minute.Edit()), "59");
-  UpDown(minute, 1);
-  EXPECT_EQ(Text(minute.Edit()), "59") << "no wrap past the maximum";
-  SendMessageW(minute.Edit(), WM_KEYDOWN, VK_DOWN, 0);
-  EXPECT_EQ(Text(minute.Edit()), "58");
+// The real arrows: the upper one raises the value, the lower one lowers it,
+// each stops at its bound, and after any number of clicks both still work.
+TEST_F(SpinBoxTest, ArrowsAndArrowKeysStepAndStopAtTheBounds) {
+  const struct {
+    SpinBox* box;
+    int maximum;
+  } boxes[] = {{&form_->RxSpin_MSentPeriod, 9999}, {&form_->RxSpin_THour, 23}, {&form_->RxSpin_TMin, 59}};
+  for (const auto& b : boxes) {
+    SpinBox& box = *b.box;
+    const std::string top = std::to_string(b.maximum), belowTop = std::to_string(b.maximum - 1);
+    SetText(box.Edit(), "5");
+    ClickArrow(box, true);
+    EXPECT_EQ(Text(box.Edit()), "6") << top;
+    ClickArrow(box, false);
+    ClickArrow(box, false);
+    EXPECT_EQ(Text(box.Edit()), "4") << top;
+    for (int i = 0; i < 8; ++i) ClickArrow(box, false);
+    EXPECT_EQ(Text(box.Edit()), "0") << "no wrap below 0, " << top;
+    ClickArrow(box, true);
+    EXPECT_EQ(Text(box.Edit()), "1") << top;
+
+    SetText(box.Edit(), belowTop);
+    for (int i = 0; i < 60; ++i) ClickArrow(box, true);
+    EXPECT_EQ(Text(box.Edit()), top) << "no wrap past the maximum";
+    ClickArrow(box, false);
+    EXPECT_EQ(Text(box.Edit()), belowTop);
+
+    Press(box, VK_UP);
+    Press(box, VK_UP);
+    EXPECT_EQ(Text(box.Edit()), top);
+    SetText(box.Edit(), "1");
+    Press(box, VK_DOWN);
+    Press(box, VK_DOWN);
+    EXPECT_EQ(Text(box.Edit()), "0");
+  }
 
   SpinBox& hour = form_->RxSpin_THour;
-  SetText(hour.Edit(), "0");
-  UpDown(hour, -1);
-  SendMessageW(hour.Edit(), WM_KEYDOWN, VK_DOWN, 0);
-  EXPECT_EQ(Text(hour.Edit()), "0");
-  SendMessageW(hour.Edit(), WM_KEYDOWN, VK_UP, 0);
-  EXPECT_EQ(Text(hour.Edit()), "1");
-
   SetText(hour.Edit(), "77");  // typed out of range, then stepped: clamped first
-  UpDown(hour, 1);
+  ClickArrow(hour, true);
   EXPECT_EQ(Text(hour.Edit()), "23");
   SetText(hour.Edit(), "abc");
-  UpDown(hour, 1);
+  ClickArrow(hour, true);
   EXPECT_EQ(Text(hour.Edit()), "1") << "a non-number steps from 0";
 }
 
