@@ -46,9 +46,12 @@ class CopyNames {
   std::set<std::string> taken_;  // lower-cased: the file system ignores case
 };
 
+constexpr std::uint32_t kDay = 24u * 3600 * 1000;
+
 struct RunState {
   std::string processedNames;  // ProcessedNames
   int processedCount = 0;      // ProcessedCount
+  int total = 0;               // files selected for the run
   CopyNames copies;
 };
 
@@ -57,6 +60,7 @@ void MakeOne(MakingWindow& window, MakingContext& context, const std::string& li
   std::string full = context.files.FullPath(name);
   run.processedNames += name;
   ++run.processedCount;
+  window.ShowProgress({RunProgress::Phase::Starting, run.processedCount, run.total, 0});
   // A file gone since it was listed still gets its message; its size is 0,
   // never a number left from another file.
   std::uint64_t size = context.files.FileSize(name).value_or(0);
@@ -86,8 +90,14 @@ void MakeOne(MakingWindow& window, MakingContext& context, const std::string& li
 
   if (in.RB_MSentPeriod && run.processedCount < window.SelectedCount()) {
     std::uint64_t period = static_cast<std::uint64_t>(std::max(0, in.RxSpin_MSentPeriod));
-    if (period > 0) context.waiter.Pause(period * (in.RB_MMin ? 60000 : 1000));
-    window.HandlePendingEvents();  // even without a wait
+    std::uint64_t milliseconds = period * (in.RB_MMin ? 60000 : 1000);
+    if (milliseconds > 0 && window.StopAsked() == StopRequest::None) {
+      auto next = static_cast<std::uint32_t>((context.clock.MillisecondsOfDay() + milliseconds) % kDay);
+      window.ShowProgress({RunProgress::Phase::Pausing, run.processedCount, run.total, next});
+      context.waiter.Pause(milliseconds);  // a stop ends it early
+    }
+    // Even without a wait; once a stop is asked the run ends instead.
+    if (window.StopAsked() == StopRequest::None) window.HandlePendingEvents();
   }
 }
 
@@ -101,19 +111,31 @@ void RestoreSelection(MakingWindow& window, const std::string& processedNames) {
 
 void MakeClick(MakingWindow& window, MakingContext& context) {
   window.LockWindow();
+  window.ClearStop();
   try {
     RunState run;
+    run.total = window.SelectedCount();
     int count = window.ItemCount();
-    for (int i = 0; i < count; ++i)
-      if (window.ItemSelected(i)) MakeOne(window, context, window.ItemName(i), run);
+    for (int i = 0; i < count; ++i) {
+      if (!window.ItemSelected(i)) continue;
+      // A stop takes effect between two files: the message under way is
+      // never cut off.
+      StopRequest stop = window.StopAsked();
+      if (stop == StopRequest::EndProgram) return;  // the program ends: nothing more to do
+      if (stop == StopRequest::Stop) break;
+      MakeOne(window, context, window.ItemName(i), run);
+    }
+    if (window.StopAsked() == StopRequest::EndProgram) return;
     // When the folder is gone the window has shown the error; the old list
     // stays, but the window must not stay locked for good.
     if (window.Reread()) RestoreSelection(window, run.processedNames);
   } catch (...) {
     window.UnlockWindow();
+    window.ShowProgress({});
     throw;
   }
   window.UnlockWindow();
+  window.ShowProgress({});
 }
 
 }  // namespace quorvel

@@ -2,11 +2,32 @@
 // What the making run and the start command need of the window. TForm1
 // implements it over its controls; the tests use a plain one over a
 // WindowInputs record.
+#include <cstdint>
 #include <string>
 
 #include "making/window_inputs.h"
 
 namespace quorvel {
+
+// Where a run stands, for the taskbar button and the tray icon's tooltip.
+struct RunProgress {
+  enum class Phase { Idle, Waiting, Starting, Pausing };
+  Phase phase = Phase::Idle;
+  int message = 0;  // Starting, Pausing: the message started last (1-based)
+  int total = 0;    // Starting, Pausing: the files selected for the run
+  // Waiting: the deferred start's time; Pausing: when the next message is
+  // started. Milliseconds since midnight.
+  std::uint32_t at = 0;
+
+  bool operator==(const RunProgress&) const = default;
+};
+
+// What the user asked of a run under way.
+enum class StopRequest {
+  None,
+  Stop,        // no further file; the run ends as a run ends
+  EndProgram,  // the logon ends: no further file, and nothing more is done
+};
 
 class MakingWindow {
  public:
@@ -35,6 +56,12 @@ class MakingWindow {
   // Timer1: false when the system can't give a timer.
   virtual bool StartTimer() = 0;
   virtual void StopTimer() = 0;
+
+  virtual void ShowProgress(const RunProgress& progress) = 0;
+  // What the user asked while the run handled events (in a pause or after
+  // one). ClearStop: a new run starts with None.
+  virtual StopRequest StopAsked() = 0;
+  virtual void ClearStop() = 0;
 };
 
 }  // namespace quorvel

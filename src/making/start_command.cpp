@@ -34,6 +34,8 @@ StartOutcome StartCommand(MakingWindow& window, MakingContext& context) {
     window.UnlockWindow();
     return StartOutcome::NoTimer;
   }
+  auto at = static_cast<std::uint32_t>((in.RxSpin_THour * 60 + in.RxSpin_TMin) * 60000);
+  window.ShowProgress({RunProgress::Phase::Waiting, 0, 0, at});
   return StartOutcome::Waiting;
 }
 
@@ -44,6 +46,12 @@ bool DeferredTick(MakingWindow& window, MakingContext& context) {
   window.StopTimer();
   MakeClick(window, context);
   return true;
+}
+
+void CancelDeferredStart(MakingWindow& window) {
+  window.StopTimer();
+  window.UnlockWindow();
+  window.ShowProgress({});
 }
 
 bool InStartSpan(int hour, int minute, std::uint32_t millisecondsOfDay) {

@@ -65,6 +65,9 @@ class Waiter {
   virtual ~Waiter() = default;
   // Holds the caller for the given time while the window keeps painting.
   virtual void Pause(std::uint64_t milliseconds) = 0;
+  // Called by something that runs inside a pause: the pause ends as soon as
+  // that returns. Outside a pause it does nothing.
+  virtual void Interrupt() = 0;
 };
 
 class Dialogs {

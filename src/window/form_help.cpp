@@ -5,6 +5,7 @@
 #include "platform/win32/encoding.h"
 #include "window/app_title.h"
 #include "window/help_texts.h"
+#include "window/progress_texts.h"
 #include "window/tray_pictures.h"
 #include "window/unit1.h"
 
@@ -135,27 +136,33 @@ void TForm1::SetUpTray() {
     const struct {
       UINT id;
       const char* caption;
-    } items[] = {{IDM_N_Rest, "Восстановить"}, {IDM_N_Close, "Выход"}};
+      int image;  // in ImgList; -1: none
+    } items[] = {{IDM_N_Rest, "Восстановить", 0}, {IDM_N_Stop, "Остановить", -1}, {IDM_N_Close, "Выход", 1}};
     int i = 0;
     for (const auto& item : items) {
       std::wstring caption = win32::Widen(item.caption);
       MENUITEMINFOW info{};
       info.cbSize = sizeof info;
-      info.fMask = MIIM_ID | MIIM_STRING | MIIM_BITMAP | MIIM_DATA;
+      info.fMask = MIIM_ID | MIIM_STRING;
       info.wID = item.id;
       info.dwTypeData = caption.data();
-      info.hbmpItem = HBMMENU_CALLBACK;             // drawn from ImgList by the tray's window
-      info.dwItemData = static_cast<ULONG_PTR>(i);  // image 0 and image 1
+      if (item.image >= 0) {
+        info.fMask |= MIIM_BITMAP | MIIM_DATA;
+        info.hbmpItem = HBMMENU_CALLBACK;  // drawn from ImgList by the tray's window
+        info.dwItemData = static_cast<ULONG_PTR>(item.image);
+      }
       InsertMenuItemW(PMenu, static_cast<UINT>(i), TRUE, &info);
       ++i;
     }
     SetMenuDefaultItem(PMenu, IDM_N_Rest, FALSE);
+    EnableStopItems();
   }
   RxTray.SetMenu(PMenu);
   RxTray.SetMenuImages(ImgList);
   RxTray.onClick = [this] { Run(&TForm1::RxTrayClick); };
   RxTray.onCommand = [this](UINT id) {
     if (id == IDM_N_Rest) Run(&TForm1::N_RestClick);
+    if (id == IDM_N_Stop) Run(&TForm1::N_StopClick);
     if (id == IDM_N_Close) Run(&TForm1::But_CloseClick);
   };
   // Without its icon a hidden window would be out of reach: show it.
@@ -164,6 +171,7 @@ void TForm1::SetUpTray() {
 
 void TForm1::But_HideClick() {
   ShowWindow(hwnd_, SW_HIDE);
+  RxTray.SetHint(win32::Widen(ProgressTip(progress_)));  // a tooltip held back by the limit is due now
   // The notification area refused the icon: the window stays in reach.
   if (!RxTray.SetActive(true)) N_RestClick();
 }

@@ -77,10 +77,13 @@ void TForm1::OnClose() {
   }
 }
 
-// The logon ends: the program ends without saving anything.
+// The logon ends: the program ends without saving anything. A run under
+// way starts no further file and ends at once; the window goes when it has.
 void TForm1::OnEndSession() {
-  KillTimer(hwnd_, Timer1);
+  StopTimer();
   if (makingDepth_ > 0) {
+    stop_ = StopRequest::EndProgram;
+    services_.waiter.Interrupt();
     closeAsked_ = true;
   } else {
     DestroyWindow(hwnd_);

@@ -52,6 +52,14 @@ void TrayIcon::SetIcon(HICON icon) {
 void TrayIcon::SetHint(const std::wstring& hint) {
   tip_ = hint.substr(0, hint.find(L'|'));
   if (tip_.size() > 63) tip_.resize(63);
+  if (active_) {
+    NOTIFYICONDATAW nid{sizeof(nid)};
+    nid.hWnd = hwnd_;
+    nid.uID = kIconId;
+    nid.uFlags = NIF_TIP;
+    lstrcpynW(nid.szTip, tip_.c_str(), static_cast<int>(std::size(nid.szTip)));
+    Shell_NotifyIconW(NIM_MODIFY, &nid);
+  }
 }
 
 bool TrayIcon::Add() {

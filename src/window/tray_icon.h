@@ -19,7 +19,8 @@ class TrayIcon {
   TrayIcon& operator=(const TrayIcon&) = delete;
 
   void SetIcon(HICON icon);  // not owned
-  // The tooltip: the hint up to its first "|", at most 63 characters.
+  // The tooltip: the hint up to its first "|", at most 63 characters; an
+  // icon in the notification area takes it at once.
   void SetHint(const std::wstring& hint);
   const std::wstring& Tip() const { return tip_; }
   // Puts the icon into the notification area, or takes it out. With no icon

@@ -19,6 +19,7 @@
 #include "window/file_lists.h"
 #include "window/fonts.h"
 #include "window/spin_box.h"
+#include "window/taskbar_button.h"
 #include "window/tray_icon.h"
 
 namespace quorvel::window {
@@ -38,6 +39,8 @@ struct FormServices {
   // Opens an http or mailto address with the user's default program.
   std::function<void(HWND owner, const std::string& address)> openAddress;
   bool endsProgram = false;  // destroying the window posts WM_QUIT
+  // The taskbar's interface; empty: the system's, when it has one.
+  TaskbarButton::Factory taskbarList;
 };
 
 class TForm1 : public MakingWindow, public SettingsWindow {
@@ -74,7 +77,7 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   HWND Lab_Title2 = nullptr, Lab_Title1 = nullptr, Lab_Opis = nullptr, Lab_Site = nullptr;
   HWND Lab_Post = nullptr, Lab_Help = nullptr;
   TrayIcon RxTray;
-  HMENU PMenu = nullptr;         // items IDM_N_Rest ("N_Rest") and IDM_N_Close ("N_Close")
+  HMENU PMenu = nullptr;         // items IDM_N_Rest ("N_Rest"), IDM_N_Stop ("N_Stop"), IDM_N_Close ("N_Close")
   HIMAGELIST ImgList = nullptr;  // 0 restore, 1 exit, 2 the program's icon
 
   // Handlers.
@@ -97,6 +100,7 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   void But_HideClick();
   void RxTrayClick();
   void N_RestClick();
+  void N_StopClick();  // "Остановить", in the tray menu and the system menu
 
   // Checks a radio button as a click would: the others of its parent are
   // unchecked, then its handler runs; an already checked one runs nothing.
@@ -118,6 +122,14 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   void HandlePendingEvents() override;
   bool StartTimer() override;
   void StopTimer() override;
+  void ShowProgress(const RunProgress& progress) override;
+  StopRequest StopAsked() override { return stop_; }
+  void ClearStop() override;
+
+  // Where the run stands, as last shown.
+  const RunProgress& Progress() const { return progress_; }
+  // The system menu's "Остановить" (WM_SYSCOMMAND).
+  static constexpr UINT kSysStop = 0x0110;
 
   // SettingsWindow
   void SetAccountIndex(int index) override;
@@ -159,6 +171,9 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   // One step of the start-up: its error goes to the error box; false then.
   bool StartupStep(const std::function<void()>& step);
   void SetUpTray();
+  void AddStopToSystemMenu();
+  void EnableStopItems();
+  void UpdateTrayTip();
   void AddTip(HWND tool, HWND parent, const std::string& text);
   void DrawTitle(const DRAWITEMSTRUCT& item);
   void FitHelpTexts();
@@ -193,6 +208,12 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   std::string settingsFile_;
   AppliedSettings applied_;
   HICON trayPicture_ = nullptr;
+  RunProgress progress_;
+  StopRequest stop_ = StopRequest::None;
+  bool timerOn_ = false;  // a WM_TIMER already queued when Timer1 went off is ignored
+  TaskbarButton taskbar_;
+  RunProgress::Phase tipPhase_ = RunProgress::Phase::Idle;  // of the tooltip last given to the tray
+  ULONGLONG tipTime_ = 0;
 };
 
 }  // namespace quorvel::window

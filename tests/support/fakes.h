@@ -2,6 +2,7 @@
 // In-memory stand-ins for the platform interfaces, for the portable tests.
 // Paths use backslashes and compare without regard to ASCII letter case.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -80,10 +81,23 @@ class FakeWaiter : public platform::Waiter {
  public:
   std::vector<std::uint64_t> pauses;
   EventLog* log = nullptr;
+  std::function<void()> during;  // what happens inside each pause
+  int interrupts = 0;             // Interrupt called inside a pause
   void Pause(std::uint64_t ms) override {
     pauses.push_back(ms);
     if (log) log->push_back("pause " + std::to_string(ms));
+    pausing_ = true;
+    if (during) during();
+    pausing_ = false;
   }
+  void Interrupt() override {
+    if (!pausing_) return;
+    ++interrupts;
+    if (log) log->push_back("interrupt");
+  }
+
+ private:
+  bool pausing_ = false;
 };
 
 class FakeDialogs : public platform::Dialogs {

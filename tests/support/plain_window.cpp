@@ -83,6 +83,10 @@ void PlainWindow::StopTimer() {
   Log("timer off");
 }
 
+void PlainWindow::ShowProgress(const RunProgress& progress) {
+  progress_.push_back(progress);
+}
+
 void PlainWindow::Log(const std::string& line) {
   if (log_) log_->push_back(line);
 }

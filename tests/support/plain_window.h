@@ -29,6 +29,11 @@ class PlainWindow : public MakingWindow {
   // Whether StartTimer succeeds.
   void SetTimerAvailable(bool available) { timerAvailable_ = available; }
 
+  // What StopAsked answers until the next ClearStop.
+  void RequestStop(StopRequest request) { stop_ = request; }
+  // Every progress shown, in order.
+  const std::vector<RunProgress>& Progress() const { return progress_; }
+
   bool Locked() const { return locked_; }
   bool TimerOn() const { return timerOn_; }
   int PendingEventsHandled() const { return pendingEventsHandled_; }
@@ -46,6 +51,9 @@ class PlainWindow : public MakingWindow {
   void HandlePendingEvents() override;
   bool StartTimer() override;
   void StopTimer() override;
+  void ShowProgress(const RunProgress& progress) override;
+  StopRequest StopAsked() override { return stop_; }
+  void ClearStop() override { stop_ = StopRequest::None; }
 
  private:
   void Log(const std::string& line);
@@ -58,6 +66,8 @@ class PlainWindow : public MakingWindow {
   bool locked_ = false;
   bool timerOn_ = false;
   int pendingEventsHandled_ = 0;
+  StopRequest stop_ = StopRequest::None;
+  std::vector<RunProgress> progress_;
 };
 
 }  // namespace quorvel::testing

@@ -15,6 +15,8 @@ void Win32Waiter::Pause(std::uint64_t milliseconds) {
   const std::uint64_t deadline = GetTickCount64() + milliseconds;
   bool quit = false;
   WPARAM quitCode = 0;
+  pausing_ = true;
+  interrupted_ = false;
   for (;;) {
     MSG msg;
     while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -27,15 +29,18 @@ void Win32Waiter::Pause(std::uint64_t milliseconds) {
       if (hook_ && hook_(msg)) continue;
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
+      if (interrupted_) break;
     }
     std::uint64_t now = GetTickCount64();
-    if (now >= deadline) break;
+    if (now >= deadline || interrupted_) break;
     if (quit) {
       Sleep(WaitSlice(deadline - now));
     } else {
       MsgWaitForMultipleObjectsEx(0, nullptr, WaitSlice(deadline - now), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
   }
+  pausing_ = false;
+  interrupted_ = false;
   if (quit) PostQuitMessage(static_cast<int>(quitCode));
 }
 

@@ -51,9 +51,12 @@ class Win32Waiter : public platform::Waiter {
 
   void SetMessageHook(MessageHook hook) { hook_ = std::move(hook); }
   void Pause(std::uint64_t milliseconds) override;
+  void Interrupt() override { interrupted_ = pausing_; }
 
  private:
   MessageHook hook_;
+  bool pausing_ = false;
+  bool interrupted_ = false;
 };
 
 class Win32Registry : public platform::Registry {

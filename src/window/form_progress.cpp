@@ -1,0 +1,85 @@
+// TForm1: a run's progress on the taskbar button and in the tray's tooltip,
+// and "Остановить".
+#include "making/start_command.h"
+#include "platform/win32/encoding.h"
+#include "window/progress_texts.h"
+#include "window/unit1.h"
+
+namespace quorvel::window {
+namespace {
+
+constexpr ULONGLONG kTipInterval = 1000;
+
+bool Busy(const RunProgress& progress) {
+  return progress.phase != RunProgress::Phase::Idle;
+}
+
+}  // namespace
+
+void TForm1::ShowProgress(const RunProgress& progress) {
+  const bool busyChanged = Busy(progress) != Busy(progress_);
+  progress_ = progress;
+  if (busyChanged) EnableStopItems();
+  taskbar_.Show(progress_);
+  UpdateTrayTip();
+}
+
+void TForm1::ClearStop() {
+  // Once the logon ends no run starts again.
+  if (stop_ != StopRequest::EndProgram) stop_ = StopRequest::None;
+}
+
+void TForm1::N_StopClick() {
+  switch (progress_.phase) {
+    case RunProgress::Phase::Idle:
+      break;
+    case RunProgress::Phase::Waiting:
+      CancelDeferredStart(*this);
+      break;
+    case RunProgress::Phase::Starting:
+    case RunProgress::Phase::Pausing:
+      if (stop_ == StopRequest::None) stop_ = StopRequest::Stop;
+      services_.waiter.Interrupt();  // a pause under way ends now
+      break;
+  }
+}
+
+// Above the separator before "Закрыть", set apart by a separator of its own.
+void TForm1::AddStopToSystemMenu() {
+  HMENU menu = GetSystemMenu(hwnd_, FALSE);
+  if (!menu) return;
+  int at = GetMenuItemCount(menu);
+  for (int i = 0; i < at; ++i) {
+    if (GetMenuItemID(menu, i) == SC_CLOSE) {
+      at = (i > 0 && GetMenuItemID(menu, i - 1) == 0) ? i - 1 : i;  // a separator has id 0
+      break;
+    }
+  }
+  std::wstring caption = win32::Widen("Остановить");
+  InsertMenuW(menu, static_cast<UINT>(at), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+  InsertMenuW(menu, static_cast<UINT>(at + 1), MF_BYPOSITION | MF_STRING | MF_GRAYED, kSysStop,
+              caption.c_str());
+}
+
+void TForm1::EnableStopItems() {
+  const UINT state = MF_BYCOMMAND | (Busy(progress_) ? MF_ENABLED : MF_GRAYED);
+  if (HMENU menu = GetSystemMenu(hwnd_, FALSE)) EnableMenuItem(menu, kSysStop, state);
+  if (PMenu) EnableMenuItem(PMenu, IDM_N_Stop, state);
+}
+
+// The tooltip says where the run stands. Messages started one right after
+// another (no pause) change it at most once a second: the notification area
+// is another process.
+void TForm1::UpdateTrayTip() {
+  const std::wstring tip = win32::Widen(ProgressTip(progress_));
+  if (tip == RxTray.Tip()) return;
+  const ULONGLONG now = GetTickCount64();
+  if (RxTray.Active() && progress_.phase == RunProgress::Phase::Starting &&
+      tipPhase_ == RunProgress::Phase::Starting && now - tipTime_ < kTipInterval)
+    return;
+  RxTray.SetHint(tip);
+  tipPhase_ = progress_.phase;
+  tipTime_ = now;
+}
+
+}  // namespace quorvel::window

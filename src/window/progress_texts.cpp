@@ -1,0 +1,41 @@
+#include "window/progress_texts.h"
+
+#include <cstdio>
+
+#include "window/app_title.h"
+
+namespace quorvel::window {
+namespace {
+
+// "hh:mm" or "hh:mm:ss" of a time of day in milliseconds.
+std::string TimeOfDay(std::uint32_t milliseconds, bool seconds) {
+  unsigned total = milliseconds / 1000;
+  char text[16];
+  if (seconds) {
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", total / 3600 % 24, total / 60 % 60, total % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%02u:%02u", total / 3600 % 24, total / 60 % 60);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ProgressTip(const RunProgress& progress) {
+  using Phase = RunProgress::Phase;
+  const std::string counts =
+      "письмо " + std::to_string(progress.message) + " из " + std::to_string(progress.total);
+  switch (progress.phase) {
+    case Phase::Idle:
+      break;
+    case Phase::Waiting:
+      return "Quorvel: запуск в " + TimeOfDay(progress.at, false);
+    case Phase::Starting:
+      return "Quorvel: " + counts;
+    case Phase::Pausing:
+      return "Quorvel: " + counts + ", следующее в " + TimeOfDay(progress.at, true);
+  }
+  return kApplicationTitle;
+}
+
+}  // namespace quorvel::window
