@@ -161,13 +161,14 @@ TEST_F(FormHelpTest, NewNotificationAreaGetsTheIconBackOrTheWindowComesBack) {
 
 TEST_F(FormHelpTest, MenuRestoresByDefaultAndExitsWithPictures) {
   HMENU menu = form_->PMenu;
-  ASSERT_EQ(GetMenuItemCount(menu), 2);
+  ASSERT_EQ(GetMenuItemCount(menu), 3);
   EXPECT_EQ(GetMenuDefaultItem(menu, FALSE, 0), static_cast<UINT>(IDM_N_Rest));
   const struct {
     UINT id;
     const char* caption;
-  } items[] = {{IDM_N_Rest, "Восстановить"}, {IDM_N_Close, "Выход"}};
-  for (int i = 0; i < 2; ++i) {
+    int picture;  // -1: none
+  } items[] = {{IDM_N_Rest, "Восстановить", 0}, {IDM_N_Stop, "Остановить", -1}, {IDM_N_Close, "Выход", 1}};
+  for (int i = 0; i < 3; ++i) {
     wchar_t caption[64];
     MENUITEMINFOW info{};
     info.cbSize = sizeof info;
@@ -177,8 +178,12 @@ TEST_F(FormHelpTest, MenuRestoresByDefaultAndExitsWithPictures) {
     ASSERT_TRUE(GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info));
     EXPECT_EQ(info.wID, items[i].id);
     EXPECT_EQ(win32::Narrow(caption), items[i].caption);
+    if (items[i].picture < 0) {
+      EXPECT_EQ(info.hbmpItem, nullptr);
+      continue;
+    }
     EXPECT_EQ(info.hbmpItem, HBMMENU_CALLBACK);
-    EXPECT_EQ(info.dwItemData, static_cast<ULONG_PTR>(i)) << "its picture in ImgList";
+    EXPECT_EQ(info.dwItemData, static_cast<ULONG_PTR>(items[i].picture)) << "its picture in ImgList";
   }
   EXPECT_EQ(ImageList_GetImageCount(form_->ImgList), 3);
 }
