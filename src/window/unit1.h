@@ -3,6 +3,7 @@
 // clang-format off
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 // clang-format on
 
 #include <functional>
@@ -174,6 +175,7 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   void AddStopToSystemMenu();
   void EnableStopItems();
   void UpdateTrayTip();
+  void OnDropFiles(HDROP drop);
   void AddTip(HWND tool, HWND parent, const std::string& text);
   void DrawTitle(const DRAWITEMSTRUCT& item);
   void FitHelpTexts();
@@ -210,7 +212,8 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   HICON trayPicture_ = nullptr;
   RunProgress progress_;
   StopRequest stop_ = StopRequest::None;
-  bool timerOn_ = false;  // a WM_TIMER already queued when Timer1 went off is ignored
+  bool timerOn_ = false;
+  bool locked_ = false;   // LockWindow's; dropped files are ignored then  // a WM_TIMER already queued when Timer1 went off is ignored
   TaskbarButton taskbar_;
   RunProgress::Phase tipPhase_ = RunProgress::Phase::Idle;  // of the tooltip last given to the tray
   ULONGLONG tipTime_ = 0;
