@@ -174,5 +174,38 @@ TEST_F(MakingRunTest, OnlyCreateLeavesMessagesInTheOutboxWithTheFileNameAsSubjec
   ASSERT_NO_FATAL_FAILURE(CloseByButton());
 }
 
+TEST_F(MakingRunTest, StopAfterTheFirstMessageEndsThePauseAndSelectsWhatWasSent) {
+  const Attachment first{"first.bin", Binary(100)};
+  const Attachment second{"second.bin", Binary(200)};
+  const Attachment third{"third.bin", Binary(300)};
+  WriteData({first, second, third});
+  folders_->WriteAccounts(kAccounts);
+  ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
+  const Controls& c = *controls_;
+  SetText(c.Edit_To, "drive@example.org");
+  Click(c.RB_MSentPeriod);
+  Click(c.RB_MSec);
+  SetText(c.RxSpin_MSentPeriod, "600");
+  ASSERT_TRUE(SelectItems(c.FLBox, {first.name, second.name, third.name}));
+  // "Остановить" in the system menu, as the title bar or the taskbar button sends it.
+  constexpr UINT kStop = 0x0110;
+
+  PostMessageW(c.But_Start, BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return Logged(" ok ") == 1; })) << folders_->Log();
+  const auto asked = std::chrono::steady_clock::now();
+  PostMessageW(c.form, WM_SYSCOMMAND, kStop, 0);
+  // The ten-minute pause ends at once and the run ends as a run ends.
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(c.But_Start); })) << "the stop did not end the run";
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - asked).count(),
+            15);
+  EXPECT_EQ(SelectedItems(c.FLBox), (std::vector<std::string>{first.name}));
+  Sleep(500);
+  EXPECT_EQ(Logged(" ok "), 1u) << folders_->Log();
+  EXPECT_EQ(Messages(folders_->Sent()), 1u);
+
+  Expect("Sent", kAccounts[0], "drive@example.org", "GMAILFS: /first.bin [100;a;1]", first);
+  ASSERT_NO_FATAL_FAILURE(CloseByButton());
+}
+
 }  // namespace
 }  // namespace quorvel::e2e
