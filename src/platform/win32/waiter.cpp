@@ -19,7 +19,7 @@ void Win32Waiter::Pause(std::uint64_t milliseconds) {
   interrupted_ = false;
   for (;;) {
     MSG msg;
-    while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (!quit && !interrupted_ && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         // The program's own loop must still see it; nothing more is pumped.
         quit = true;
@@ -29,7 +29,6 @@ void Win32Waiter::Pause(std::uint64_t milliseconds) {
       if (hook_ && hook_(msg)) continue;
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
-      if (interrupted_) break;
     }
     std::uint64_t now = GetTickCount64();
     if (now >= deadline || interrupted_) break;

@@ -102,6 +102,26 @@ TEST_F(Win32WaiterTest, AQuitEndsThePumpingAndIsPostedAgain) {
   EXPECT_EQ(quitCode, 42u);
 }
 
+TEST_F(Win32WaiterTest, InterruptFromAHandlerEndsThePauseAndOnlyThatPause) {
+  // A ping with 9 stands for "Остановить": its handler interrupts the pause.
+  waiter.SetMessageHook([&](MSG& msg) {
+    if (msg.message == kPing && msg.wParam == 9) waiter.Interrupt();
+    return false;
+  });
+  waiter.Interrupt();  // outside a pause: nothing
+  std::thread ping = PingLater(9);
+  std::uint64_t start = GetTickCount64();
+  waiter.Pause(60000);
+  std::uint64_t elapsed = GetTickCount64() - start;
+  ping.join();
+  EXPECT_LT(elapsed, 10000u);
+  EXPECT_EQ(seen, std::vector<WPARAM>{9}) << "the message is still handled";
+
+  start = GetTickCount64();
+  waiter.Pause(200);
+  EXPECT_GE(GetTickCount64() - start, 200u) << "the next pause lasts its whole time";
+}
+
 TEST(Win32ClockTest, GivesTheLocalTimeOfDayInMilliseconds) {
   SYSTEMTIME before, after;
   GetLocalTime(&before);
