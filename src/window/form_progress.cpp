@@ -70,13 +70,15 @@ void TForm1::EnableStopItems() {
 // The tooltip says where the run stands. Messages started one right after
 // another (no pause) change it at most once a second: the notification area
 // is another process.
+// Without the icon nothing is shown: hiding the window gives the text then.
 void TForm1::UpdateTrayTip() {
+  if (!RxTray.Active()) return;
+  const ULONGLONG now = GetTickCount64();
+  if (progress_.phase == RunProgress::Phase::Starting && tipPhase_ == RunProgress::Phase::Starting &&
+      now - tipTime_ < kTipInterval)
+    return;
   const std::wstring tip = win32::Widen(ProgressTip(progress_));
   if (tip == RxTray.Tip()) return;
-  const ULONGLONG now = GetTickCount64();
-  if (RxTray.Active() && progress_.phase == RunProgress::Phase::Starting &&
-      tipPhase_ == RunProgress::Phase::Starting && now - tipTime_ < kTipInterval)
-    return;
   RxTray.SetHint(tip);
   tipPhase_ = progress_.phase;
   tipTime_ = now;

@@ -178,6 +178,16 @@ TEST_F(FormRunControlTest, TrayTooltipSaysWhereTheRunStands) {
   EXPECT_EQ(win32::Narrow(form_->RxTray.Tip()), "Quorvel  ver 1.1");
 }
 
+TEST_F(FormRunControlTest, MessagesWithoutPausesChangeTheTooltipAtMostOnceASecond) {
+  Click(form_->But_Hide);
+  SetText(form_->RxSpin_MSentPeriod.Edit(), "0");
+  std::vector<std::string> tips;
+  processes.onStart = [&] { tips.push_back(win32::Narrow(form_->RxTray.Tip())); };
+  Click(form_->But_Start);
+  EXPECT_EQ(tips, std::vector<std::string>(3, "Quorvel: письмо 1 из 3"));
+  EXPECT_EQ(win32::Narrow(form_->RxTray.Tip()), "Quorvel  ver 1.1") << "the end is shown at once";
+}
+
 TEST_F(FormRunControlTest, EndOfTheLogonDuringARunEndsItAtOnceWithoutSaving) {
   HWND hwnd = form_->Handle();
   waiter.inside = [&](int) {
