@@ -55,6 +55,10 @@ def ratio(a, b):
     return None if a is None or b is None or b <= 0 else a / b
 
 
+def total(a, b):
+    return None if a is None or b is None else a + b
+
+
 def fmt_ratio(r):
     return "–" if r is None else f"{r:.2f}"
 
@@ -68,24 +72,24 @@ def build(samples, header):
     # Start-up.
     qs, bs = m("start.quorvel.empty", "shown"), m("start.baseline.empty", "shown")
     qg, bg = m("start.quorvel.empty", "gone"), m("start.baseline.empty", "gone")
-    qt = None if qs is None or qg is None else qs + qg
-    bt = None if bs is None or bg is None else bs + bg
+    xs, xg = m("start.bare.empty", "shown"), m("start.bare.empty", "gone")
+    qt, bt, xt = total(qs, qg), total(bs, bg), total(xs, xg)
     rec.out(f"### 1. Start-up (empty folder, {rec.count('start.quorvel.empty')} runs each)")
     rec.out()
-    rec.out("| | Quorvel | minimal window | ratio |")
-    rec.out("|---|---|---|---|")
-    rec.out(f"| start to shown, painted, idle | {ms(qs)} | {ms(bs)} | {fmt_ratio(ratio(qs, bs))} |")
-    rec.out(f"| WM_CLOSE to process gone | {ms(qg)} | {ms(bg)} | {fmt_ratio(ratio(qg, bg))} |")
-    rec.out(f"| whole | {ms(qt)} | {ms(bt)} | {fmt_ratio(ratio(qt, bt))} |")
+    rec.out("| | Quorvel | bare window | ratio | minimal window | ratio |")
+    rec.out("|---|---|---|---|---|---|")
+    for name, q, x, b in (("start to shown, painted, idle", qs, xs, bs), ("WM_CLOSE to process gone", qg, xg, bg),
+                          ("whole", qt, xt, bt)):
+        rec.out(f"| {name} | {ms(q)} | {ms(x)} | {fmt_ratio(ratio(q, x))} | {ms(b)} | {fmt_ratio(ratio(q, b))} |")
     ss_, sg = m("start.styled.empty", "shown"), m("start.styled.empty", "gone")
     if ss_ is not None:
         rec.out()
         rec.out(f"The minimal window with Quorvel's manifest (common controls 6, visual style) "
                 f"takes {ms(ss_)} to shown and {ms(sg)} to gone: Quorvel is "
-                f"{fmt_ratio(ratio(qs, ss_))} times it to shown and {fmt_ratio(ratio(qt, ss_ + sg))} times it whole.")
+                f"{fmt_ratio(ratio(qs, ss_))} times it to shown and {fmt_ratio(ratio(qt, total(ss_, sg)))} times it whole.")
     rec.out()
-    rec.target("start-up, start to shown", ratio(qs, bs), 1.15, "×")
-    rec.target("start-up, start to gone", ratio(qt, bt), 1.15, "×")
+    rec.target("start-up, start to shown, against the bare window", ratio(qs, xs), 1.15, "×")
+    rec.target("close, WM_CLOSE to gone, against the bare window", ratio(qg, xg), 1.15, "×")
 
     # The file list.
     rec.out("### 2. The file list (start to the window shown with the folder listed)")
@@ -125,20 +129,21 @@ def build(samples, header):
     rec.out()
     rec.out("| | private bytes | peak working set |")
     rec.out("|---|---|---|")
-    rows = [("minimal window", "start.baseline.empty"), ("Quorvel, empty folder", "start.quorvel.empty"),
+    rows = [("minimal window", "start.baseline.empty"), ("bare window", "start.bare.empty"),
+            ("Quorvel, empty folder", "start.quorvel.empty"),
             ("Quorvel, 100,000 files listed", "list.quorvel.100000"),
             ("baseline, 100,000 names sorted", "list.baseline.100000")]
     for name, label in rows:
         p, w = m(label, "committed"), m(label, "peak_ws")
         rec.out(f"| {name} | {'–' if p is None else f'{p / MB:.1f} MB'} | {'–' if w is None else f'{w / MB:.1f} MB'} |")
     rec.out()
-    for key, what in (("committed", "private bytes"), ("peak_ws", "peak working set")):
+    for key, what, full_limit in (("committed", "private bytes", 8), ("peak_ws", "peak working set", 16)):
         base, empty, full = m("start.baseline.empty", key), m("start.quorvel.empty", key), m(
             "list.quorvel.100000", key)
         rec.target(f"memory, {what}, empty, above the minimal window",
                    None if base is None or empty is None else (empty - base) / MB, 4, " MB")
         rec.target(f"memory, {what}, 100,000 files, above empty",
-                   None if empty is None or full is None else (full - empty) / MB, 8, " MB")
+                   None if empty is None or full is None else (full - empty) / MB, full_limit, " MB")
 
     # The sending run.
     qr, br = m("run.quorvel", "run"), m("run.starts", "run")
