@@ -178,11 +178,22 @@ size_t PrivateCommitted(HANDLE process) {
   return total;
 }
 
+// The CPU time the process has used, user and kernel, in seconds.
+double CpuSeconds(HANDLE process) {
+  FILETIME created, ended, kernel, user;
+  if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return 0;
+  auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
 int StartMode(const std::wstring& exe, const std::wstring& workdir, const std::wstring& title,
               const std::wstring& args) {
   Target target = Start(exe, workdir, args);
   HWND hwnd = WaitShownAndIdle(target, title);
   const double shown = Now() - target.started;
+  const double cpu = CpuSeconds(target.process.hProcess);
   PROCESS_MEMORY_COUNTERS_EX memory{sizeof memory};
   if (!GetProcessMemoryInfo(target.process.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
                             sizeof memory)) {
@@ -190,7 +201,7 @@ int StartMode(const std::wstring& exe, const std::wstring& workdir, const std::w
   }
   const size_t committed = PrivateCommitted(target.process.hProcess);
   const double gone = CloseAndWait(target, hwnd);
-  std::printf("shown=%.6f gone=%.6f private=%zu committed=%zu peak_ws=%zu\n", shown, gone,
+  std::printf("shown=%.6f gone=%.6f cpu=%.6f private=%zu committed=%zu peak_ws=%zu\n", shown, gone, cpu,
               static_cast<size_t>(memory.PrivateUsage), committed,
               static_cast<size_t>(memory.PeakWorkingSetSize));
   return 0;
@@ -221,16 +232,6 @@ void WaitForMessages(const std::wstring& messageDir, int count, const Target* ta
     if (Now() > deadline) Fail(L"the messages never came");
     Sleep(5);
   }
-}
-
-// The CPU time the process has used, user and kernel, in seconds.
-double CpuSeconds(HANDLE process) {
-  FILETIME created, ended, kernel, user;
-  if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return 0;
-  auto seconds = [](const FILETIME& t) {
-    return static_cast<double>((ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 1e7;
-  };
-  return seconds(kernel) + seconds(user);
 }
 
 int RunMode(const std::wstring& exe, const std::wstring& workdir, const std::wstring& messageDir, int count) {

@@ -1,20 +1,25 @@
 #include "window/containers.h"
 
-#include <commctrl.h>
-
 namespace quorvel::window {
 namespace {
 
 constexpr wchar_t kPanelClass[] = L"QuorvelPanel";
-constexpr UINT_PTR kForwardId = 1;
 
 bool Forwarded(UINT msg) {
   return msg == WM_COMMAND || msg == WM_NOTIFY || msg == WM_DRAWITEM || msg == WM_MEASUREITEM ||
          (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC);
 }
 
-LRESULT CALLBACK ForwardProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR form) {
-  if (Forwarded(msg)) return SendMessageW(reinterpret_cast<HWND>(form), msg, wp, lp);
+// The form is the top-level window the container lies on.
+LRESULT Forward(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
+}
+
+// A plain window procedure in front of the button's, its own kept in GWLP_USERDATA:
+// SetWindowSubclass would look up a window property on every message, and under
+// Wine each lookup is a round trip to the server.
+LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (Forwarded(msg)) return Forward(hwnd, msg, wp, lp);
   if (msg == WM_ERASEBKGND) {
     // A group box erases nothing itself; its children clip it, so fill it here.
     RECT rect;
@@ -22,11 +27,11 @@ LRESULT CALLBACK ForwardProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR
     FillRect(reinterpret_cast<HDC>(wp), &rect, GetSysColorBrush(COLOR_BTNFACE));
     return 1;
   }
-  if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, ForwardProc, kForwardId);
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return CallWindowProcW(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)), hwnd, msg, wp, lp);
 }
 
 LRESULT CALLBACK PanelProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (Forwarded(msg)) return Forward(hwnd, msg, wp, lp);
   if (msg == WM_PAINT) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd, &paint);
@@ -56,19 +61,19 @@ void RegisterPanelClass(HINSTANCE instance) {
 
 }  // namespace
 
-void MakeForwardingGroupBox(HWND groupBox, HWND form) {
-  SetWindowSubclass(groupBox, ForwardProc, kForwardId, reinterpret_cast<DWORD_PTR>(form));
+void MakeForwardingGroupBox(HWND groupBox) {
+  SetWindowLongPtrW(groupBox, GWLP_USERDATA, GetWindowLongPtrW(groupBox, GWLP_WNDPROC));
+  SetWindowLongPtrW(groupBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GroupBoxProc));
 }
 
-HWND CreatePanel(HWND parent, HWND form, int id, bool loweredBevel, DWORD extraStyle) {
+HWND CreatePanel(HWND parent, int id, bool loweredBevel, DWORD extraStyle, RECT place) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   RegisterPanelClass(instance);
   HWND panel = CreateWindowExW(WS_EX_CONTROLPARENT, kPanelClass, L"",
-                               WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | extraStyle, 0, 0, 0, 0, parent,
+                               WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | extraStyle, place.left, place.top,
+                               place.right - place.left, place.bottom - place.top, parent,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-  if (!panel) return nullptr;
-  SetWindowLongPtrW(panel, GWLP_USERDATA, loweredBevel ? 1 : 0);
-  SetWindowSubclass(panel, ForwardProc, kForwardId, reinterpret_cast<DWORD_PTR>(form));
+  if (panel && loweredBevel) SetWindowLongPtrW(panel, GWLP_USERDATA, 1);
   return panel;
 }
 

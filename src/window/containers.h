@@ -6,12 +6,15 @@
 
 namespace quorvel::window {
 
-// Subclasses a BUTTON group box: forwards WM_COMMAND, WM_NOTIFY and
-// WM_CTLCOLOR* to form.
-void MakeForwardingGroupBox(HWND groupBox, HWND form);
+// The form is the top-level window they lie on.
+
+// Subclasses a BUTTON group box: forwards WM_COMMAND, WM_NOTIFY, WM_DRAWITEM,
+// WM_MEASUREITEM and WM_CTLCOLOR* to the form. Takes its GWLP_USERDATA.
+void MakeForwardingGroupBox(HWND groupBox);
 
 // A plain container window (button-face background, optional lowered bevel)
-// that forwards the same messages to form. Registers its class on first use.
-HWND CreatePanel(HWND parent, HWND form, int id, bool loweredBevel, DWORD extraStyle);
+// that forwards the same messages to the form, at place in its parent's client
+// area. Registers its class on first use.
+HWND CreatePanel(HWND parent, int id, bool loweredBevel, DWORD extraStyle, RECT place);
 
 }  // namespace quorvel::window

@@ -103,21 +103,29 @@ void FileLists::Create(HWND parent, int dpi, HFONT font, int driveId, int folder
   folderAt96_ = folderAt96;
   fileAt96_ = fileAt96;
   auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
-  auto make = [&](DWORD exStyle, const wchar_t* cls, DWORD style, int id) {
-    // Clipped against their siblings, so they never paint over the help panel.
-    return CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | style, 0,
-                           0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
-                           nullptr);
+  // Made in their places and fonts, and with their item heights, before anything is listed;
+  // clipped against their siblings, so they never paint over the help panel.
+  auto make = [&](DWORD exStyle, const wchar_t* cls, DWORD style, int id, const RECT& at, int extraHeight) {
+    HWND hwnd = CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | style,
+                                Scaled(at.left, dpi_), Scaled(at.top, dpi_), Scaled(at.right, dpi_),
+                                Scaled(at.bottom + extraHeight, dpi_), parent,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    if (hwnd) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    return hwnd;
   };
-  drive_ = make(0, WC_COMBOBOXW, WS_VSCROLL | CBS_DROPDOWNLIST, driveId);
-  folder_ =
-      make(WS_EX_CLIENTEDGE, WC_LISTBOXW,
-           WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, folderId);
-  file_ = make(WS_EX_CLIENTEDGE, WC_LISTBOXW,
-               WS_VSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT, fileId);
+  drive_ = make(0, WC_COMBOBOXW, WS_VSCROLL | CBS_DROPDOWNLIST, driveId, driveAt96, kDriveDropDown);
+  folder_ = make(WS_EX_CLIENTEDGE, WC_LISTBOXW,
+                 WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, folderId,
+                 folderAt96, 0);
+  file_ = make(WS_EX_CLIENTEDGE, WC_LISTBOXW, WS_VSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT,
+               fileId, fileAt96, 0);
   if (!drive_ || !folder_ || !file_) throw Error(IoErrorText(GetLastError()));
-  SetWindowSubclass(folder_, FolderBoxProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-  Place();
+  SetItemHeights();
+  // A plain window procedure in front of the list box's: SetWindowSubclass would
+  // look up a window property on every message, a round trip to the server under Wine.
+  SetWindowLongPtrW(folder_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  folderProc_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(folder_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FileLists::FolderBoxProc)));
 
   folderPath_ = CurrentDirectory();
   RememberDriveFolder(folderPath_);
@@ -152,11 +160,15 @@ void FileLists::Place() {
   put(drive_, driveAt96_, kDriveDropDown);
   put(folder_, folderAt96_, 0);
   put(file_, fileAt96_, 0);
-  // A new font resets a plain list box's item height, so the heights come after it.
-  SendMessageW(folder_, LB_SETITEMHEIGHT, 0, Scaled(kFolderItemHeight, dpi_));
-  SendMessageW(file_, LB_SETITEMHEIGHT, 0, Scaled(kFileItemHeight, dpi_));
+  SetItemHeights();
   InvalidateRect(folder_, nullptr, TRUE);
   InvalidateRect(file_, nullptr, TRUE);
+}
+
+// A new font resets a plain list box's item height, so the heights come after it.
+void FileLists::SetItemHeights() {
+  SendMessageW(folder_, LB_SETITEMHEIGHT, 0, Scaled(kFolderItemHeight, dpi_));
+  SendMessageW(file_, LB_SETITEMHEIGHT, 0, Scaled(kFileItemHeight, dpi_));
 }
 
 std::string FileLists::Folder() const {
@@ -459,16 +471,15 @@ LRESULT CALLBACK FileLists::FileBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
   return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
-LRESULT CALLBACK FileLists::FolderBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                          DWORD_PTR self) {
-  auto* lists = reinterpret_cast<FileLists*>(self);
+LRESULT CALLBACK FileLists::FolderBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* lists = reinterpret_cast<FileLists*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   switch (msg) {
     case WM_GETDLGCODE: {
       // Enter opens the chosen folder instead of pressing the dialog's default button.
       auto* message = reinterpret_cast<const MSG*>(lp);
       if (message && (message->message == WM_KEYDOWN || message->message == WM_CHAR) &&
           message->wParam == VK_RETURN) {
-        return DLGC_WANTMESSAGE | DefSubclassProc(hwnd, msg, wp, lp);
+        return DLGC_WANTMESSAGE | CallWindowProcW(lists->folderProc_, hwnd, msg, wp, lp);
       }
       break;
     }
@@ -481,11 +492,8 @@ LRESULT CALLBACK FileLists::FolderBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
     case WM_CHAR:
       if (wp == VK_RETURN) return 0;
       break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, FolderBoxProc, id);
-      break;
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return CallWindowProcW(lists->folderProc_, hwnd, msg, wp, lp);
 }
 
 }  // namespace quorvel::window

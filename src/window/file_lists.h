@@ -63,6 +63,7 @@ class FileLists {
   };
 
   void Place();
+  void SetItemHeights();
   void FillDrives();
   void ShowDrive();
   void FillFolders();
@@ -75,14 +76,14 @@ class FileLists {
   // Drawing back on after SetSelected put it off; FileBoxProc calls it at the next paint.
   void EndDeferredSelection();
   static LRESULT CALLBACK FileBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
-  static LRESULT CALLBACK FolderBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                        DWORD_PTR self);
+  static LRESULT CALLBACK FolderBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
   platform::Dialogs& dialogs_;
   HWND parent_ = nullptr;
   HWND drive_ = nullptr;
   HWND folder_ = nullptr;
   HWND file_ = nullptr;
+  WNDPROC folderProc_ = nullptr;  // the folder list's own
   int driveId_ = 0;
   int folderId_ = 0;
   int fileId_ = 0;

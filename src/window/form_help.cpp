@@ -4,6 +4,7 @@
 
 #include "platform/win32/encoding.h"
 #include "window/app_title.h"
+#include "window/form_controls.h"
 #include "window/help_texts.h"
 #include "window/progress_texts.h"
 #include "window/tray_pictures.h"
@@ -21,28 +22,7 @@ std::wstring WindowText(HWND hwnd) {
   return text;
 }
 
-SIZE TextSize(HWND hwnd, HFONT font) {
-  std::wstring text = WindowText(hwnd);
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, font);
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
-  return extent;
-}
-
 }  // namespace
-
-// Both titles are sized to their text. Lab_Title1 lies one pixel up and left
-// of Lab_Title2 and covers it wholly, so it draws the grey shadow itself: the
-// result does not hang on the order in which the two are painted.
-void TForm1::PlaceTitle(HWND label, const Box& place) {
-  SIZE size = TextSize(label, fonts_.Title());
-  const int extra = label == Lab_Title1 ? 1 : 0;
-  SetWindowPos(label, nullptr, Scale(place.left, dpi_), Scale(place.top, dpi_), size.cx + extra,
-               size.cy + extra, SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 void TForm1::DrawTitle(const DRAWITEMSTRUCT& item) {
   HDC dc = item.hDC;
@@ -61,11 +41,42 @@ void TForm1::DrawTitle(const DRAWITEMSTRUCT& item) {
   SelectObject(dc, old);
 }
 
+// The panel's contents, made when it is first shown: hidden, nothing of it is
+// needed before. Its labels are real windows, so screen readers read them.
+void TForm1::MakeHelpContents() {
+  if (Lab_Help) return;
+  for (const ContainerDef& container : FormTables()) {
+    if (container.container == &TForm1::Pan_Help) CreateTable(*container.controls, Pan_Help);
+  }
+  SetWindowTextW(Lab_Opis, win32::Widen(DescriptionText()).c_str());
+  SetWindowTextW(Lab_Help, win32::Widen(HelpText()).c_str());
+  // Its labels in their drawing order, each above the one before.
+  for (HWND label : {Lab_Title2, Lab_Title1, Lab_Opis, Lab_Site, Lab_Post, Lab_Help})
+    SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ApplyLinkTexts();
+  FitHelpTexts();
+}
+
+// The site label's caption and the two links' hints: set by the start-up,
+// shown once the panel's contents exist.
+void TForm1::SetLinkTexts() {
+  linkTexts_ = true;
+  ApplyLinkTexts();
+}
+
+void TForm1::ApplyLinkTexts() {
+  if (!linkTexts_ || !Lab_Site) return;
+  SetWindowTextW(Lab_Site, win32::Widen(kAuthorSite).c_str());
+  AddTip(Lab_Site, Pan_Help, SiteHint());
+  AddTip(Lab_Post, Pan_Help, MailHint());
+}
+
 // The widths of the texts depend on the face the system has and on the DPI:
 // the release line gets as many blanks as fit on one line, so the town and the
 // date stand at the label's two ends; the instructions get the height their
 // wrapped lines need, within the panel, so the last one is not cut off.
 void TForm1::FitHelpTexts() {
+  if (!Lab_Help) return;
   RECT opis, help, panel;
   GetClientRect(Lab_Opis, &opis);
   GetWindowRect(Lab_Help, &help);
@@ -98,20 +109,40 @@ void TForm1::FitHelpTexts() {
   ReleaseDC(Lab_Opis, dc);
 }
 
+// Tooltips show only under the mouse: their window is made when the mouse
+// first comes over the form, and takes the tips given until then.
 void TForm1::AddTip(HWND tool, HWND parent, const std::string& text) {
-  std::wstring wide = win32::Widen(text);
+  auto same = std::find_if(tips_.begin(), tips_.end(), [tool](const Tip& tip) { return tip.tool == tool; });
+  if (same == tips_.end()) same = tips_.insert(tips_.end(), Tip{tool, parent, {}});
+  same->parent = parent;
+  same->text = win32::Widen(text);
+  if (tooltip_) RegisterTip(*same);
+}
+
+void TForm1::MakeTooltip() {
+  if (tooltip_ || !hwnd_) return;
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                             hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!tooltip_) return;
+  // A width limit lets a hint show its line breaks.
+  SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400, dpi_));
+  for (Tip& tip : tips_) RegisterTip(tip);
+}
+
+void TForm1::RegisterTip(Tip& tip) {
   TTTOOLINFOW info{};
   info.cbSize = sizeof info;
   info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  info.hwnd = parent;
-  info.uId = reinterpret_cast<UINT_PTR>(tool);
-  info.lpszText = wide.data();
+  info.hwnd = tip.parent;
+  info.uId = reinterpret_cast<UINT_PTR>(tip.tool);
+  info.lpszText = tip.text.data();
   SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
   SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 void TForm1::But_HelpClick() {
   const bool show = WindowText(But_Help) == win32::Widen("Помощь");
+  if (show) MakeHelpContents();
   SetWindowTextW(But_Help, win32::Widen(show ? "OK" : "Помощь").c_str());
   ShowWindow(Pan_Help, show ? SW_SHOW : SW_HIDE);
   for (HWND button : {But_Start, But_Hide, But_Close}) ShowWindow(button, show ? SW_HIDE : SW_SHOW);

@@ -30,9 +30,7 @@ void TForm1::FormCreate() {
   context_.sentDir = quorvel::SentDir(programDir_);
   settingsFile_ = quorvel::SettingsFile(programDir_);
 
-  SetWindowTextW(Lab_Site, win32::Widen(kAuthorSite).c_str());
-  AddTip(Lab_Site, Pan_Help, SiteHint());
-  AddTip(Lab_Post, Pan_Help, MailHint());
+  SetLinkTexts();
 
   MailClientInfo client;
   StartupStep([&] { ReadMailClientInfo(services_.registry, client); });

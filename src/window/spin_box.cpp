@@ -48,10 +48,11 @@ int SpinValueToWrite(double value, int maximum) {
 void SpinBox::Create(HWND parent, int id, const Box& place96, int dpi, HFONT font, DWORD extraStyle) {
   place96_ = place96;
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  edit_ =
-      CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"0",
-                      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | ES_CENTER | ES_AUTOHSCROLL | extraStyle, 0, 0,
-                      0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+  edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"0",
+                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | ES_CENTER | ES_AUTOHSCROLL | extraStyle,
+                          Scale(place96.left, dpi), Scale(place96.top, dpi), Scale(place96.width, dpi),
+                          Scale(place96.height, dpi), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                          instance, nullptr);
   upDown_ = CreateWindowExW(
       0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS, 0, 0,
       0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id + 1)), instance, nullptr);
@@ -60,9 +61,13 @@ void SpinBox::Create(HWND parent, int id, const Box& place96, int dpi, HFONT fon
   SendMessageW(upDown_, UDM_SETRANGE32, 0, 100);
   SendMessageW(upDown_, UDM_SETPOS32, 0, 50);
   SendMessageW(edit_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
-  SetWindowSubclass(edit_, EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  // A plain window procedure in front of the edit box's (see containers.cpp).
+  SetWindowLongPtrW(edit_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  editProc_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SpinBox::EditProc)));
   SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  Place(dpi);
+  // The edit box is in its place already: the up-down lays itself into its right end.
+  SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit_), 0);
 }
 
 void SpinBox::Place(int dpi) {
@@ -107,8 +112,8 @@ bool SpinBox::HandleNotify(const NMHDR& header, LRESULT* result) {
   return true;
 }
 
-LRESULT CALLBACK SpinBox::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self) {
-  auto* box = reinterpret_cast<SpinBox*>(self);
+LRESULT CALLBACK SpinBox::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* box = reinterpret_cast<SpinBox*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   switch (msg) {
     case WM_CHAR: {
       wchar_t c = static_cast<wchar_t>(wp);
@@ -128,11 +133,8 @@ LRESULT CALLBACK SpinBox::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UI
     case WM_KILLFOCUS:
       box->ClampOnLeave();
       break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(hwnd, EditProc, 1);
-      break;
   }
-  return DefSubclassProc(hwnd, msg, wp, lp);
+  return CallWindowProcW(box->editProc_, hwnd, msg, wp, lp);
 }
 
 }  // namespace quorvel::window

@@ -43,7 +43,7 @@ class SpinBox {
   bool HandleNotify(const NMHDR& header, LRESULT* result);
 
  private:
-  static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void Place(int dpi);
   void ClampOnLeave();
 
@@ -52,6 +52,7 @@ class SpinBox {
   Box place96_{};
   HWND edit_ = nullptr;
   HWND upDown_ = nullptr;
+  WNDPROC editProc_ = nullptr;  // the edit box's own
 };
 
 }  // namespace quorvel::window

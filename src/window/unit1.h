@@ -26,6 +26,7 @@
 namespace quorvel::window {
 
 struct ControlDef;
+enum class Kind;
 
 // What the window works with; the program passes the Win32 ones, tests fakes.
 struct FormServices {
@@ -74,7 +75,7 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   HWND Pan_Help = nullptr;
   static constexpr UINT_PTR Timer1 = 1;  // off until a deferred start waits; 1000 ms
   HWND Label1 = nullptr, Label2 = nullptr;
-  // On Pan_Help, bottom of the drawing order first.
+  // On Pan_Help, bottom of the drawing order first; made when the panel is first shown.
   HWND Lab_Title2 = nullptr, Lab_Title1 = nullptr, Lab_Opis = nullptr, Lab_Site = nullptr;
   HWND Lab_Post = nullptr, Lab_Help = nullptr;
   TrayIcon RxTray;
@@ -164,6 +165,8 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   void CreateControls();
   void CreateTable(const std::vector<ControlDef>& table, HWND parent);
   void PlaceAll();
+  HFONT FontOf(Kind kind) const;
+  RECT PlaceOf(const ControlDef& def, HDC dc) const;
   void OnCommand(HWND control, int code);
   bool OnNotify(const NMHDR& header, LRESULT* result);
   LRESULT OnCtlColor(UINT msg, HDC dc, HWND control);
@@ -176,10 +179,19 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   void EnableStopItems();
   void UpdateTrayTip();
   void OnDropFiles(HDROP drop);
+  struct Tip {
+    HWND tool;
+    HWND parent;
+    std::wstring text;
+  };
   void AddTip(HWND tool, HWND parent, const std::string& text);
+  void MakeTooltip();
+  void RegisterTip(Tip& tip);
+  void MakeHelpContents();
+  void SetLinkTexts();
+  void ApplyLinkTexts();
   void DrawTitle(const DRAWITEMSTRUCT& item);
   void FitHelpTexts();
-  void PlaceTitle(HWND label, const Box& place);
   HWND EditOf(SettingsEdit box) const;
   HWND RadioOf(SettingsRadio button) const;
   SpinBox& SpinOf(SettingsSpin box);
@@ -200,7 +212,9 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   FileLists lists_;
   FormFonts fonts_;
   HWND hwnd_ = nullptr;
-  HWND tooltip_ = nullptr;
+  HWND tooltip_ = nullptr;  // made when the mouse first comes over the window
+  std::vector<Tip> tips_;
+  bool linkTexts_ = false;  // the start-up has set the links' caption and hints
   HBRUSH inputBrush_ = nullptr;
   int dpi_ = kDesignDpi;
   std::vector<Placed> placed_;

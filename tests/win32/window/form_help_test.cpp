@@ -96,27 +96,42 @@ TEST_F(FormHelpTest, ShownPanelCoversEveryInputThatRepaints) {
   EXPECT_GT(std::count(list.begin(), list.end(), inputGrey), static_cast<long>(list.size() / 2));
 }
 
+// The panel's contents are made when it is first shown and the tooltips when
+// the mouse first comes over the window; either may come first, and what the
+// start-up set (the site label's caption, the hints) is there all the same.
 TEST_F(FormHelpTest, PanelCarriesItsTextsAndHints) {
-  EXPECT_EQ(GetDlgItem(form_->Pan_Help, IDC_Lab_Site), form_->Lab_Site);
-  EXPECT_EQ(Text(form_->Lab_Site), "www.quorvel.example");
-  EXPECT_EQ(Text(form_->Lab_Title1), "Quorvel  ver 1.1");
-  EXPECT_EQ(Text(form_->Lab_Title2), "Quorvel  ver 1.1");
-  const std::string help = Text(form_->Lab_Help);
-  EXPECT_EQ(help.rfind("     Для создания и отправки писем:\r\n     - Выберите почтовый ящик", 0), 0u);
-  EXPECT_NE(help.find("в папку \"Sent\" в папке с программой."), std::string::npos);
-  EXPECT_NE(help.find("\r\n     - Нажмите кнопку \"Запуск\"."), std::string::npos);
-  EXPECT_NE(Text(form_->Lab_Opis).find("\r\n\r\nПрограмма предназначена"), std::string::npos);
-  EXPECT_EQ(Tip(form_->Lab_Site), "Посетить сайт автора:\r\nwww.quorvel.example");
-  EXPECT_EQ(Tip(form_->Lab_Post), "Написать автору:\r\nsupport@quorvel.example");
-  // The blue title lies one pixel up and left of its grey shadow.
-  RECT one, two;
-  GetWindowRect(form_->Lab_Title1, &one);
-  GetWindowRect(form_->Lab_Title2, &two);
-  EXPECT_EQ(two.left - one.left, 1);
-  EXPECT_EQ(two.top - one.top, 1);
+  for (bool mouseFirst : {false, true}) {
+    SCOPED_TRACE(mouseFirst ? "the mouse first" : "the panel first");
+    MakeForm();
+    auto mouseComes = [&] {
+      SendMessageW(form_->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(form_->Handle()),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    };
+    if (mouseFirst) mouseComes();
+    Click(form_->But_Help);
+    if (!mouseFirst) mouseComes();
+    EXPECT_EQ(GetDlgItem(form_->Pan_Help, IDC_Lab_Site), form_->Lab_Site);
+    EXPECT_EQ(Text(form_->Lab_Site), "www.quorvel.example");
+    EXPECT_EQ(Text(form_->Lab_Title1), "Quorvel  ver 1.1");
+    EXPECT_EQ(Text(form_->Lab_Title2), "Quorvel  ver 1.1");
+    const std::string help = Text(form_->Lab_Help);
+    EXPECT_EQ(help.rfind("     Для создания и отправки писем:\r\n     - Выберите почтовый ящик", 0), 0u);
+    EXPECT_NE(help.find("в папку \"Sent\" в папке с программой."), std::string::npos);
+    EXPECT_NE(help.find("\r\n     - Нажмите кнопку \"Запуск\"."), std::string::npos);
+    EXPECT_NE(Text(form_->Lab_Opis).find("\r\n\r\nПрограмма предназначена"), std::string::npos);
+    EXPECT_EQ(Tip(form_->Lab_Site), "Посетить сайт автора:\r\nwww.quorvel.example");
+    EXPECT_EQ(Tip(form_->Lab_Post), "Написать автору:\r\nsupport@quorvel.example");
+    // The blue title lies one pixel up and left of its grey shadow.
+    RECT one, two;
+    GetWindowRect(form_->Lab_Title1, &one);
+    GetWindowRect(form_->Lab_Title2, &two);
+    EXPECT_EQ(two.left - one.left, 1);
+    EXPECT_EQ(two.top - one.top, 1);
+  }
 }
 
 TEST_F(FormHelpTest, LinksOpenTheSiteAndANewMailWithTheShell) {
+  Click(form_->But_Help);
   ClickLabel(form_->Lab_Site);
   ClickLabel(form_->Lab_Post);
   EXPECT_EQ(opened_, (std::vector<std::string>{"http://www.quorvel.example",
