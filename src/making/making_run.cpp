@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <set>
 
 #include "making/mail_command.h"
+#include "platform/error.h"
 #include "platform/text.h"
 
 namespace quorvel {
@@ -26,16 +28,25 @@ std::string ShortName(const std::string& name) {
 // Names of the copies made in Sent during one run. The Bat! reads an
 // attachment only after it was started, so a copy must never overwrite an
 // earlier copy of the same run: a repeated name becomes "data (2).tx".
+// Names are compared as the file system compares them: every letter without
+// regard to case (by the system's own table), trailing dots and blanks
+// dropped, so "файл.tx" and "ФАЙЛ.tx", or "abc." and "abc", are one name.
 class CopyNames {
  public:
+  explicit CopyNames(platform::FileSystem& files) : files_(files) {}
+
   std::string Claim(const std::string& shortName) {
     std::string candidate = shortName;
-    for (int n = 2; !taken_.insert(LowerAsciiLetters(candidate)).second; ++n)
-      candidate = Numbered(shortName, n);
+    for (int n = 2; !taken_.insert(Key(candidate)).second; ++n) candidate = Numbered(shortName, n);
     return candidate;
   }
 
  private:
+  std::string Key(const std::string& name) {
+    std::size_t end = name.find_last_not_of(". ");
+    return files_.UpperCaseName(end == std::string::npos ? std::string() : name.substr(0, end + 1));
+  }
+
   static std::string Numbered(const std::string& name, int n) {
     std::string mark = " (" + std::to_string(n) + ")";
     auto dot = name.rfind('.');
@@ -43,36 +54,59 @@ class CopyNames {
     return name.substr(0, dot) + mark + name.substr(dot);
   }
 
-  std::set<std::string> taken_;  // lower-cased: the file system ignores case
+  platform::FileSystem& files_;
+  std::set<std::string> taken_;
 };
 
 constexpr std::uint32_t kDay = 24u * 3600 * 1000;
 
+// The program to start for The Bat!'s stored path: without one pair of
+// enclosing quotes, and with ".exe" added when only that name exists (older
+// ways of starting it found such paths). Nowhere else is searched.
+std::string ClientProgram(platform::FileSystem& files, const std::string& clientPath) {
+  std::string path = clientPath;
+  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+  if (!path.empty() && !files.IsFile(path) && files.IsFile(path + ".exe")) path += ".exe";
+  return path;
+}
+
 struct RunState {
+  explicit RunState(platform::FileSystem& files) : copies(files) {}
   std::string processedNames;  // ProcessedNames
   int processedCount = 0;      // ProcessedCount
   int total = 0;               // files selected for the run
   CopyNames copies;
+  std::optional<std::string> program;  // what is started, found at the first start
 };
 
-void MakeOne(MakingWindow& window, MakingContext& context, const std::string& listedName, RunState& run) {
+// One selected file; false when the mail client could not be started, which
+// ends the run.
+bool MakeOne(MakingWindow& window, MakingContext& context, const std::string& listedName, RunState& run) {
   std::string name = listedName;
   std::string full = context.files.FullPath(name);
   run.processedNames += name;
   ++run.processedCount;
   window.ShowProgress({RunProgress::Phase::Starting, run.processedCount, run.total, 0});
-  // A file gone since it was listed still gets its message; its size is 0,
-  // never a number left from another file.
-  std::uint64_t size = context.files.FileSize(name).value_or(0);
+  // By the full path: a bare name whose full path is long fails on Windows
+  // without long-path support, the full one goes in its extended form. A file
+  // gone since it was listed still gets its message; its size is 0, never a
+  // number left from another file.
+  std::uint64_t size = context.files.FileSize(full).value_or(0);
 
   WindowInputs in = window.ReadInputs();
   std::string attachment = full;
   if (in.CBox_Ren) {
-    name = ShortName(name);
-    attachment = context.sentDir + run.copies.Claim(name);
-    // Nothing is reported when the copy fails, but a copy left from an earlier
-    // run must not be attached in this file's place.
-    if (!context.files.CopyFile(full, attachment)) context.files.DeleteFile(attachment);
+    // The copy is what the message names, renumbered or not.
+    name = run.copies.Claim(ShortName(name));
+    std::string copy = context.sentDir + name;
+    // A listed file in Sent can be its own copy (a name of one character):
+    // it is attached as it is, and never deleted.
+    if (!context.files.SameFile(full, copy)) {
+      attachment = copy;
+      // Nothing is reported when the copy fails, but a copy left from an
+      // earlier run must not be attached in this file's place.
+      if (!context.files.CopyFile(full, copy)) context.files.DeleteFile(copy);
+    }
   }
 
   MailCommandInputs mail;
@@ -86,7 +120,13 @@ void MakeOne(MakingWindow& window, MakingContext& context, const std::string& li
   mail.fileSize = size;
   mail.attachmentPath = attachment;
   mail.send = in.RB_MSentPeriod;
-  context.processes.Start(context.clientPath, BuildMailCommand(mail));  // outcome not examined
+  if (!run.program) run.program = ClientProgram(context.files, context.clientPath);
+  std::string whyNot;
+  if (!context.processes.Start(*run.program, BuildMailCommand(mail), &whyNot)) {
+    // Every later start would fail the same way: one box, and the run ends.
+    context.dialogs.ShowError(ErrorBoxText(run.program->empty() ? whyNot : *run.program + "\n\n" + whyNot));
+    return false;
+  }
 
   if (in.RB_MSentPeriod && run.processedCount < window.SelectedCount()) {
     std::uint64_t period = static_cast<std::uint64_t>(std::max(0, in.RxSpin_MSentPeriod));
@@ -99,6 +139,7 @@ void MakeOne(MakingWindow& window, MakingContext& context, const std::string& li
     // Even without a wait; once a stop is asked the run ends instead.
     if (window.StopAsked() == StopRequest::None) window.HandlePendingEvents();
   }
+  return true;
 }
 
 void RestoreSelection(MakingWindow& window, const std::string& processedNames) {
@@ -113,7 +154,7 @@ void MakeClick(MakingWindow& window, MakingContext& context) {
   window.LockWindow();
   window.ClearStop();
   try {
-    RunState run;
+    RunState run(context.files);
     run.total = window.SelectedCount();
     int count = window.ItemCount();
     for (int i = 0; i < count; ++i) {
@@ -123,7 +164,7 @@ void MakeClick(MakingWindow& window, MakingContext& context) {
       StopRequest stop = window.StopAsked();
       if (stop == StopRequest::EndProgram) return;  // the program ends: nothing more to do
       if (stop == StopRequest::Stop) break;
-      MakeOne(window, context, window.ItemName(i), run);
+      if (!MakeOne(window, context, window.ItemName(i), run)) break;
     }
     if (window.StopAsked() == StopRequest::EndProgram) return;
     // When the folder is gone the window has shown the error; the old list

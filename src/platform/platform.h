@@ -27,6 +27,14 @@ class FileSystem {
   virtual std::optional<std::uint64_t> FileSize(const std::string& name) = 0;
   // Copies with overwrite; false on failure.
   virtual bool CopyFile(const std::string& from, const std::string& to) = 0;
+  // Whether two paths name one file: the same file on the same volume when
+  // both can be opened, else the same full path as the system compares them.
+  virtual bool SameFile(const std::string& a, const std::string& b) = 0;
+  // A file name with every letter upper-cased by the table the file system
+  // uses to compare names (Unicode letters included, one character for one).
+  virtual std::string UpperCaseName(const std::string& name) = 0;
+  // Whether the path names an existing file (not a folder).
+  virtual bool IsFile(const std::string& path) = 0;
   // Creates one folder; false on failure (also when it exists).
   virtual bool CreateFolder(const std::string& path) = 0;
   virtual bool IsFolder(const std::string& path) = 0;
@@ -47,10 +55,12 @@ class FileSystem {
 class Processes {
  public:
   virtual ~Processes() = default;
-  // Starts the program named by application (when not empty) with the
-  // command line as given, showing its window (show state 5), never
-  // through a shell, without waiting for it. False when it did not start.
-  virtual bool Start(const std::string& application, const std::string& commandLine) = 0;
+  // Starts the program named by application with the command line as given,
+  // showing its window (show state 5), never through a shell and never
+  // guessing the program from the line, without waiting for it. False when
+  // it did not start (an empty application never starts); whyNot then gets
+  // the system's text for the reason.
+  virtual bool Start(const std::string& application, const std::string& commandLine, std::string* whyNot) = 0;
 };
 
 class Clock {

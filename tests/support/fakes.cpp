@@ -21,7 +21,51 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
   return LowerAsciiLetters(a) == LowerAsciiLetters(b);
 }
 
+void Append(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+char32_t Upper(char32_t c) {
+  if (c == 0x3C2) return 0x3A3;  // final sigma
+  if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9) ||
+      (c >= 0x430 && c <= 0x44F))
+    return c - 0x20;
+  if (c >= 0x450 && c <= 0x45F) return c - 0x50;
+  return c;
+}
+
+std::string UpperCase(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t len = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+    if (i + len > text.size()) len = 1;
+    char32_t c = len == 1 ? lead : lead & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    if (len == 1 && lead >= 0x80) out += text[i];  // a stray byte stays as it is
+    else Append(out, Upper(c));
+    i += len;
+  }
+  return out;
+}
+
 }  // namespace
+
+std::string FakeFileSystem::UpperCaseName(const std::string& name) { return UpperCase(name); }
 
 bool WildcardMatch(const std::string& pattern, const std::string& name) {
   // Classic greedy match with backtracking on the last "*"; "*.*" matches a name without a dot too.
@@ -44,8 +88,11 @@ bool WildcardMatch(const std::string& pattern, const std::string& name) {
 }
 
 std::string FakeFileSystem::Key(const std::string& path) {
-  std::string k = LowerAsciiLetters(path);
+  std::string k = UpperCase(path);
   while (k.size() > 3 && k.back() == '\\') k.pop_back();
+  // "." and ".." keep their dots.
+  if (Bare(k).find_first_not_of('.') != std::string::npos)
+    while (!k.empty() && (k.back() == '.' || k.back() == ' ')) k.pop_back();
   return k;
 }
 
@@ -89,6 +136,7 @@ std::string FakeFileSystem::FullPath(const std::string& name) {
 }
 
 std::optional<std::uint64_t> FakeFileSystem::FileSize(const std::string& name) {
+  sizeLookups.push_back(name);
   auto it = files_.find(Key(FullPath(name)));
   if (it == files_.end()) return std::nullopt;
   return it->second.size;
@@ -98,7 +146,8 @@ bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to) {
   copies.emplace_back(from, to);
   if (log) log->push_back("copy " + from + " -> " + to);
   auto src = files_.find(Key(from));
-  if (src == files_.end() || !folders_.count(Key(Folder(to))) || folders_.count(Key(to))) return false;
+  // Windows can't copy a file onto itself.
+  if (src == files_.end() || Key(from) == Key(to) || !folders_.count(Key(Folder(to))) || folders_.count(Key(to))) return false;
   auto dst = files_.find(Key(to));
   if (dst != files_.end() && (dst->second.readOnly || dst->second.lockedForWriting)) return false;
   File copy = src->second;

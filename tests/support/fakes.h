@@ -1,6 +1,6 @@
 #pragma once
 // In-memory stand-ins for the platform interfaces, for the portable tests.
-// Paths use backslashes and compare without regard to ASCII letter case.
+// Paths use backslashes and compare without regard to letter case.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -37,11 +37,16 @@ class FakeFileSystem : public platform::FileSystem {
   void Remove(const std::string& path);
   std::vector<std::string> FilesIn(const std::string& folder) const;  // bare names
   std::vector<std::pair<std::string, std::string>> copies;  // (from, to) in order
+  std::vector<std::string> sizeLookups;                      // names passed to FileSize, in order
   EventLog* log = nullptr;
 
   std::string FullPath(const std::string& name) override;
   std::optional<std::uint64_t> FileSize(const std::string& name) override;
   bool CopyFile(const std::string& from, const std::string& to) override;
+  bool SameFile(const std::string& a, const std::string& b) override { return Key(FullPath(a)) == Key(FullPath(b)); }
+  // Latin, Greek and Cyrillic letters: enough of the system's table for the tests.
+  std::string UpperCaseName(const std::string& name) override;
+  bool IsFile(const std::string& path) override { return files_.count(Key(FullPath(path))) > 0; }
   bool CreateFolder(const std::string& path) override;
   bool IsFolder(const std::string& path) override;
   std::vector<platform::DirEntry> List(const std::string& pattern) override;
@@ -51,6 +56,8 @@ class FakeFileSystem : public platform::FileSystem {
   bool SetCurrentFolder(const std::string& path, unsigned long* errorCode) override;
 
  private:
+  // Paths compare as the system compares them: letters without regard to
+  // case, trailing dots and blanks dropped.
   static std::string Key(const std::string& path);
   std::string current_;
   std::map<std::string, File> files_;       // by Key(path)
@@ -63,10 +70,12 @@ class FakeProcesses : public platform::Processes {
   struct Started { std::string application, commandLine; };
   std::vector<Started> started;
   bool succeed = true;
+  std::string whyNot = "The system cannot find the file specified";  // when not succeeding
   EventLog* log = nullptr;
-  bool Start(const std::string& application, const std::string& commandLine) override {
+  bool Start(const std::string& application, const std::string& commandLine, std::string* why) override {
     started.push_back({application, commandLine});
     if (log) log->push_back("start " + commandLine);
+    if (!succeed && why) *why = whyNot;
     return succeed;
   }
 };

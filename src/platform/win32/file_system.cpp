@@ -52,6 +52,52 @@ bool Win32FileSystem::CopyFile(const std::string& from, const std::string& to) {
   return ::CopyFileW(Extended(from).c_str(), Extended(to).c_str(), FALSE) != FALSE;
 }
 
+namespace {
+
+struct FileIdentity {
+  DWORD volume, high, low;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  // No access asked for: attributes can be read even from a file that
+  // another program holds open exclusively. Backup semantics admit folders.
+  HANDLE file = CreateFileW(Extended(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  BOOL ok = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  if (!ok) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+}  // namespace
+
+bool Win32FileSystem::SameFile(const std::string& a, const std::string& b) {
+  std::optional<FileIdentity> first = IdentityOf(a), second = IdentityOf(b);
+  if (first && second) return *first == *second;
+  return UpperCaseName(FullPath(a)) == UpperCaseName(FullPath(b));
+}
+
+std::string Win32FileSystem::UpperCaseName(const std::string& name) {
+  std::wstring wide = Widen(name);
+  if (wide.empty()) return name;
+  // Without LCMAP_LINGUISTIC_CASING this is the file system's casing, the
+  // same for every locale.
+  std::wstring upper(wide.size(), L'\0');
+  int n = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.c_str(), static_cast<int>(wide.size()),
+                        upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0);
+  if (n <= 0) return name;
+  upper.resize(static_cast<std::size_t>(n));
+  return Narrow(upper);
+}
+
+bool Win32FileSystem::IsFile(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(Extended(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 bool Win32FileSystem::CreateFolder(const std::string& path) {
   return CreateDirectoryW(Extended(path).c_str(), nullptr) != FALSE;
 }

@@ -24,6 +24,9 @@ class Win32FileSystem : public platform::FileSystem {
   std::string FullPath(const std::string& name) override;
   std::optional<std::uint64_t> FileSize(const std::string& name) override;
   bool CopyFile(const std::string& from, const std::string& to) override;
+  bool SameFile(const std::string& a, const std::string& b) override;
+  std::string UpperCaseName(const std::string& name) override;
+  bool IsFile(const std::string& path) override;
   bool CreateFolder(const std::string& path) override;
   bool IsFolder(const std::string& path) override;
   std::vector<platform::DirEntry> List(const std::string& pattern) override;
@@ -35,7 +38,7 @@ class Win32FileSystem : public platform::FileSystem {
 
 class Win32Processes : public platform::Processes {
  public:
-  bool Start(const std::string& application, const std::string& commandLine) override;
+  bool Start(const std::string& application, const std::string& commandLine, std::string* whyNot) override;
 };
 
 class Win32Clock : public platform::Clock {

@@ -123,7 +123,8 @@ TEST_F(StandinTest, WritesOneMessagePerRequest) {
   std::string expected;
   win32::Win32Processes processes;
   for (const auto& r : requests) {
-    ASSERT_TRUE(processes.Start(program_, BuildMailCommand(r.in))) << BuildMailCommand(r.in);
+    std::string whyNot;
+    ASSERT_TRUE(processes.Start(program_, BuildMailCommand(r.in), &whyNot)) << BuildMailCommand(r.in) << whyNot;
     expected += std::string(r.in.send ? "Sent" : "Outbox") + "\t" + r.in.account + "\t" + r.in.recipients +
                 "\t" + r.subject + "\t" + r.in.fileName + "\n";
   }

@@ -166,30 +166,89 @@ INSTANTIATE_TEST_SUITE_P(Names, MakeClickShorten,
                                            ShortenCase{"one_cyrillic_character", "ж", "ж"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-TEST(MakeClick, SameShortNameKeepsEachFilesOwnCopy) {
-  MakingRig rig{
-      {"Data.txt", "first"}, {"data.txz", "second"}, {"data.tx", "third"}, {"ab", "4"}, {"ac", "5"}};
-  rig.Select({"Data.txt", "data.txz", "data.tx", "ab", "ac"});
+struct CopyNameCase {
+  const char* what;
+  std::vector<std::string> listed;  // all selected, in this order
+  std::vector<std::string> copies;  // the bare name of each copy in Sent, also its subject
+};
+
+class MakeClickCopyNames : public ::testing::TestWithParam<CopyNameCase> {};
+
+// Names the file system takes for one get a number, so no copy overwrites
+// another of the same run, and each message names and attaches its own copy.
+TEST_P(MakeClickCopyNames, KeepEachFilesOwnCopy) {
+  MakingRig rig{};
+  for (const auto& name : GetParam().listed) {
+    rig.files.AddFile(std::string(MakingRig::kFolder) + "\\" + name, "bytes of " + name);
+    rig.window.Inputs().FLBox.names.push_back(name);
+    rig.window.Inputs().FLBox.selected.push_back(true);
+  }
   rig.window.Inputs().CBox_Ren = true;
   rig.window.Inputs().RB_SFileNameAttach = true;
   rig.window.Inputs().RB_SForGmailDrive = false;
 
   MakeClick(rig.window, rig.context);
 
-  EXPECT_THAT(rig.Attachments(),
-              ElementsAre(R"(C:\prog\Sent\Data.tx)", R"(C:\prog\Sent\data (2).tx)", R"(C:\prog\Sent\data.t)",
-                          R"(C:\prog\Sent\a)", R"(C:\prog\Sent\a (2))"));
-  std::vector<std::string> subjects;
-  for (const auto& s : rig.processes.started)
+  std::vector<std::string> subjects, attachments, contents;
+  for (const auto& s : rig.processes.started) {
     subjects.push_back(MakingRig::Between(s.commandLine, "S=\"", "\";"));
-  EXPECT_THAT(subjects, ElementsAre("Data.tx", "data.tx", "data.t", "a", "a"));
-  auto content = [&](const std::string& path) {
-    const auto* file = rig.files.Find(path);
-    return file ? file->content : "<missing>";
-  };
-  EXPECT_EQ(content(R"(C:\prog\Sent\Data.tx)"), "first");
-  EXPECT_EQ(content(R"(C:\prog\Sent\data (2).tx)"), "second");
-  EXPECT_EQ(content(R"(C:\prog\Sent\a (2))"), "5");
+    attachments.push_back(MakingRig::Between(s.commandLine, "A=\"", "\";"));
+  }
+  std::vector<std::string> expectedAttachments, expectedContents;
+  for (std::size_t i = 0; i < GetParam().listed.size(); ++i) {
+    expectedAttachments.push_back(MakingRig::kSentDir + GetParam().copies[i]);
+    const auto* file = rig.files.Find(expectedAttachments.back());
+    contents.push_back(file ? file->content : "<missing>");
+    expectedContents.push_back("bytes of " + GetParam().listed[i]);
+  }
+  EXPECT_EQ(subjects, GetParam().copies);
+  EXPECT_EQ(attachments, expectedAttachments);
+  EXPECT_EQ(contents, expectedContents);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, MakeClickCopyNames,
+    ::testing::Values(
+        CopyNameCase{"ascii_case", {"Data.txt", "data.txz", "data.tx"}, {"Data.tx", "data (2).tx", "data.t"}},
+        CopyNameCase{"no_extension", {"ab", "ac"}, {"a", "a (2)"}},
+        CopyNameCase{"cyrillic_case", {"файл.txt", "ФАЙЛ.txz"}, {"файл.tx", "ФАЙЛ (2).tx"}},
+        CopyNameCase{"greek_case", {"αρχειο.zip", "ΑΡΧΕΙΟ.zix"}, {"αρχειο.zi", "ΑΡΧΕΙΟ (2).zi"}},
+        CopyNameCase{"trailing_dot", {"abc.x", "abcd"}, {"abc.", "abc (2)"}},
+        CopyNameCase{"trailing_blank", {"abcd", "abc x"}, {"abc", "abc  (2)"}},
+        CopyNameCase{"a_name_like_a_numbered_copy",
+                     {"data.txt", "data.txz", "data (2).txt"},
+                     {"data.tx", "data (2).tx", "data (2) (2).tx"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(MakeClick, ListedFileThatIsItsOwnCopyIsAttachedAndKept) {
+  // The lists show Sent itself; a one-character name keeps its character,
+  // so the copy would be the file itself.
+  MakingRig rig{{"b.txt", "other"}};
+  std::string sent = MakingRig::kSentDir;
+  rig.files.AddFile(sent + "a", "the user's own bytes");
+  rig.files.AddFile(sent + "Ω", "omega");
+  rig.window.Inputs().DLBox = sent.substr(0, sent.size() - 1);
+  ASSERT_TRUE(rig.files.SetCurrentFolder(rig.window.Inputs().DLBox, nullptr));
+  rig.window.Inputs().FLBox = {{"a", "Ω"}, {true, true}};
+  rig.window.Inputs().CBox_Ren = true;
+
+  MakeClick(rig.window, rig.context);
+
+  EXPECT_THAT(rig.Attachments(), ElementsAre(sent + "a", sent + "Ω"));
+  ASSERT_NE(rig.files.Find(sent + "a"), nullptr);
+  EXPECT_EQ(rig.files.Find(sent + "a")->content, "the user's own bytes");
+  ASSERT_NE(rig.files.Find(sent + "Ω"), nullptr);
+  EXPECT_EQ(rig.files.Find(sent + "Ω")->content, "omega");
+  EXPECT_THAT(rig.files.copies, IsEmpty());
+}
+
+TEST(MakeClick, LooksTheSizeUpByTheFullPath) {
+  MakingRig rig{{"a.txt", "1"}, {"b.txt", "22"}};
+  rig.Select({"a.txt", "b.txt"});
+
+  MakeClick(rig.window, rig.context);
+
+  EXPECT_THAT(rig.files.sizeLookups, ElementsAre(R"(C:\data\a.txt)", R"(C:\data\b.txt)"));
 }
 
 TEST(MakeClick, ReselectsEveryNameInsideTheProcessedNames) {
@@ -225,23 +284,78 @@ TEST(MakeClick, VanishedFileStillGetsItsMessageWithSizeZero) {
   EXPECT_THAT(rig.window.SelectedNames(), ElementsAre("a.txt", "z.txt"));
 }
 
-TEST(MakeClick, FailedStartsPassSilently) {
+struct FailedStartCase {
+  const char* what;
+  const char* client;
+  const char* box;
+};
+
+class MakeClickFailedStart : public ::testing::TestWithParam<FailedStartCase> {};
+
+// The first start that fails shows one box; no further file is started and
+// the run ends as a run ends.
+TEST_P(MakeClickFailedStart, ShowsOneBoxAndEndsTheRun) {
+  MakingRig rig{{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}};
+  rig.Select({"b", "c", "d"});
+  rig.Sending(1, false);
+  rig.context.clientPath = GetParam().client;
+  rig.processes.succeed = false;
+  rig.processes.whyNot = "The system cannot find the file specified";
+
+  MakeClick(rig.window, rig.context);
+
+  EXPECT_THAT(rig.Summary(), ElementsAre("lock", R"(start C:\data\b)", "reread", "select b", "unlock"));
+  EXPECT_THAT(rig.dialogs.errors, ElementsAre(GetParam().box));
+  EXPECT_THAT(rig.dialogs.messages, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clients, MakeClickFailedStart,
+    ::testing::Values(FailedStartCase{"missing", R"(c:\bat\thebat.exe)",
+                                      "c:\\bat\\thebat.exe\n\nThe system cannot find the file specified."},
+                      FailedStartCase{"empty", "", "The system cannot find the file specified."}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+struct ClientCase {
+  const char* what;
+  const char* stored;                // "EXE path" as read
+  std::vector<std::string> present;  // files that exist
+  const char* started;               // the program named to the system
+};
+
+class MakeClickClient : public ::testing::TestWithParam<ClientCase> {};
+
+TEST_P(MakeClickClient, StartsTheProgramTheStoredPathMeans) {
   MakingRig rig{{"a", "1"}, {"b", "2"}};
   rig.Select({"a", "b"});
-  rig.Sending(1, false);
-  rig.context.clientPath = "";
-  rig.processes.succeed = false;
+  for (const auto& path : GetParam().present) rig.files.AddFile(path, "MZ");
+  rig.context.clientPath = GetParam().stored;
 
   MakeClick(rig.window, rig.context);
 
   ASSERT_EQ(rig.processes.started.size(), 2u);
-  EXPECT_EQ(rig.processes.started[0].application, "");
-  EXPECT_EQ(rig.processes.started[0].commandLine.rfind(" /MAILU=", 0), 0u);
-  EXPECT_THAT(rig.waiter.pauses, ElementsAre(1000));
-  EXPECT_THAT(rig.window.SelectedNames(), ElementsAre("a", "b"));
-  EXPECT_FALSE(rig.window.Locked());
-  EXPECT_THAT(rig.dialogs.errors, IsEmpty());
+  for (const auto& s : rig.processes.started) {
+    EXPECT_EQ(s.application, GetParam().started);
+    // The line itself begins with the stored path, unchanged.
+    EXPECT_EQ(s.commandLine.rfind(std::string(GetParam().stored) + " /MAILU=", 0), 0u) << s.commandLine;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, MakeClickClient,
+    ::testing::Values(
+        ClientCase{"plain", R"(c:\bat\thebat.exe)", {R"(c:\bat\thebat.exe)"}, R"(c:\bat\thebat.exe)"},
+        ClientCase{"quoted", R"("c:\the bat\thebat.exe")", {R"(c:\the bat\thebat.exe)"},
+                   R"(c:\the bat\thebat.exe)"},
+        ClientCase{"without_exe", R"(c:\bat\thebat)", {R"(c:\bat\thebat.exe)"}, R"(c:\bat\thebat.exe)"},
+        ClientCase{"quoted_without_exe", R"("c:\the bat\thebat")", {R"(c:\the bat\thebat.exe)"},
+                   R"(c:\the bat\thebat.exe)"},
+        // The named file wins when it exists; nothing else is looked for.
+        ClientCase{"named_file_exists", R"(c:\bat\thebat)", {R"(c:\bat\thebat)", R"(c:\bat\thebat.exe)"},
+                   R"(c:\bat\thebat)"},
+        ClientCase{"neither_exists", R"(c:\bat\thebat)", {R"(C:\data\thebat.exe)"}, R"(c:\bat\thebat)"},
+        ClientCase{"one_quote_stays", R"("c:\bat\thebat.exe)", {}, R"("c:\bat\thebat.exe)"}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST(MakeClick, FolderGoneAtTheEndKeepsTheOldListButUnlocks) {
   MakingRig rig{{"a", "1"}, {"b", "2"}, {"c", "3"}};

@@ -45,15 +45,19 @@ TEST(MakingFaultsTest, ShortenedCopiesNeverStandInForEachOther) {
   struct Case {
     const char* what;
     std::vector<std::string> names;
-    std::vector<std::string> subjectNames;  // what each message calls its file
+    std::vector<std::string> subjectNames;  // what each message calls its file: its copy
   };
   const Case cases[] = {
       {"one character", {"a"}, {"a"}},
-      {"same shortened name", {"data.txt", "data.txz"}, {"data.tx", "data.tx"}},
-      {"same but for case", {"Data.txt", "data.txZ"}, {"Data.tx", "data.tx"}},
+      {"same shortened name", {"data.txt", "data.txz"}, {"data.tx", "data (2).tx"}},
+      {"same but for case", {"Data.txt", "data.txZ"}, {"Data.tx", "data (2).tx"}},
+      {"same but for the case of Cyrillic letters", {"файл.txt", "ФАЙЛ.txz"}, {"файл.tx", "ФАЙЛ (2).tx"}},
+      // The system drops a name's trailing dots and blanks: "abc." is "abc".
+      {"a trailing dot", {"abc.x", "abcd"}, {"abc.", "abc (2)"}},
+      {"a trailing blank", {"abc x", "abcd"}, {"abc ", "abc (2)"}},
       {"a name like a numbered copy",
        {"data.txt", "data.txz", "data (2).txt"},
-       {"data.tx", "data.tx", "data (2).tx"}},
+       {"data.tx", "data (2).tx", "data (2) (2).tx"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -69,11 +73,35 @@ TEST(MakingFaultsTest, ShortenedCopiesNeverStandInForEachOther) {
     for (std::size_t i = 0; i < c.names.size(); ++i) {
       std::string bytes = "bytes of " + c.names[i];
       EXPECT_EQ(requests[i].subject, Subject(c.subjectNames[i], bytes.size()));
-      EXPECT_EQ(requests[i].attachment.rfind(rig.sentDir, 0), 0u) << requests[i].attachment;
+      EXPECT_EQ(requests[i].attachment, rig.sentDir + c.subjectNames[i]);
       EXPECT_EQ(ReadBytes(requests[i].attachment), bytes) << requests[i].attachment;
       // The listed file itself is left as it was.
       EXPECT_EQ(ReadBytes(rig.Folder() + "\\" + c.names[i]), bytes);
     }
+  }
+}
+
+TEST(MakingFaultsTest, ListedFileThatIsItsOwnCopyIsAttachedAndKept) {
+  // The lists show the Sent folder, reached by its own name or by another
+  // case of it; a name of one character is its own shortened copy.
+  for (const char* listedFolder : {"Sent", "SENT"}) {
+    SCOPED_TRACE(listedFolder);
+    RunRig rig(listedFolder);
+    ASSERT_TRUE(Exists(rig.sentDir));
+    WriteBytes(rig.Folder() + "\\a", "the user's own bytes");
+    WriteBytes(rig.Folder() + "\\ж", "and these");
+    rig.List({"a", "ж"});
+    rig.window.Inputs().CBox_Ren = true;
+
+    auto requests = rig.Run();
+
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].subject, Subject("a", 20));
+    EXPECT_EQ(requests[1].subject, Subject("ж", 9));
+    EXPECT_EQ(ReadBytes(requests[0].attachment), "the user's own bytes");
+    EXPECT_EQ(ReadBytes(rig.sentDir + "a"), "the user's own bytes");
+    EXPECT_EQ(ReadBytes(rig.sentDir + "ж"), "and these");
+    EXPECT_EQ(rig.window.SelectedNames(), (std::vector<std::string>{"a", "ж"}));
   }
 }
 

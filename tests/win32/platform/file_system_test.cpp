@@ -166,5 +166,39 @@ TEST_F(Win32FileSystemTest, ReadAnsiTextFileSharesWithReadersButNotWriters) {
   CloseHandle(writer);
 }
 
+TEST_F(Win32FileSystemTest, UpperCaseNameUsesTheFileSystemsTableForEveryLetter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"report.zip", "REPORT.ZIP"},
+      {"файл ёж.txt", "ФАЙЛ ЁЖ.TXT"},
+      {"αρχείο", "ΑΡΧΕΊΟ"},
+      {"straße", "STRAßE"},  // one character for one: no "SS"
+      {"x😀y", "X😀Y"},
+      {"", ""},
+  };
+  for (const auto& [name, upper] : cases) EXPECT_EQ(fs.UpperCaseName(name), upper) << name;
+}
+
+TEST_F(Win32FileSystemTest, SameFileByIdentityOrElseByFullPath) {
+  ASSERT_TRUE(CreateDirectoryW(Widen(dir / "Sent").c_str(), nullptr));
+  ASSERT_TRUE(WriteBytes(dir / "Sent\\файл", "x"));
+  ASSERT_TRUE(WriteBytes(dir / "other", "x"));
+  ASSERT_TRUE(fs.SetCurrentFolder(dir / "Sent", nullptr));
+  EXPECT_TRUE(fs.SameFile("файл", dir / "Sent\\файл"));
+  EXPECT_TRUE(fs.SameFile(dir / "SENT\\ФАЙЛ", dir / "Sent\\файл"));
+  EXPECT_TRUE(fs.SameFile(dir / "Sent\\..\\Sent\\файл", dir / "Sent\\файл"));
+  EXPECT_FALSE(fs.SameFile(dir / "other", dir / "Sent\\файл"));
+  EXPECT_FALSE(fs.SameFile(dir / "Sent\\файл", dir / "Sent\\missing"));
+  // Neither there: the full paths decide.
+  EXPECT_TRUE(fs.SameFile(dir / "gone", dir / "GONE"));
+  EXPECT_FALSE(fs.SameFile(dir / "gone", dir / "gone2"));
+}
+
+TEST_F(Win32FileSystemTest, IsFileOnlyForAnExistingFile) {
+  ASSERT_TRUE(WriteBytes(dir / "thebat.exe", "MZ"));
+  EXPECT_TRUE(fs.IsFile(dir / "thebat.exe"));
+  EXPECT_FALSE(fs.IsFile(dir / "thebat"));
+  EXPECT_FALSE(fs.IsFile(dir.Path()));
+}
+
 }  // namespace
 }  // namespace quorvel::win32

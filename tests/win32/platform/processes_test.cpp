@@ -79,7 +79,8 @@ class Win32ProcessesTest : public ::testing::Test {
 
 TEST_F(Win32ProcessesTest, StartsTheNamedClientWithTheLineUnchanged) {
   std::string line = Line();
-  ASSERT_TRUE(processes.Start(client, line));
+  std::string whyNot;
+  ASSERT_TRUE(processes.Start(client, line, &whyNot)) << whyNot;
 
   std::optional<Recorded> seen = WaitForRecord(record);
   ASSERT_TRUE(seen.has_value()) << "the client never wrote its record";
@@ -87,18 +88,20 @@ TEST_F(Win32ProcessesTest, StartsTheNamedClientWithTheLineUnchanged) {
   EXPECT_EQ(AfterProgramPath(seen->commandLine, client), line.substr(client.size()));
 }
 
-TEST_F(Win32ProcessesTest, WithoutAnApplicationTheLineChoosesTheProgram) {
-  // What naming the client guards against: left to itself, the system takes
-  // the decoy at the first blank of the unquoted path.
-  ASSERT_TRUE(processes.Start("", Line()));
-  std::optional<Recorded> seen = WaitForRecord(record);
-  ASSERT_TRUE(seen.has_value());
-  EXPECT_EQ(LowerAsciiLetters(seen->module), LowerAsciiLetters(decoy));
+TEST_F(Win32ProcessesTest, WithoutAnApplicationNothingStarts) {
+  // Left to itself, the system would take the decoy at the first blank of
+  // the unquoted path: an empty application is a missing program instead.
+  std::string whyNot;
+  EXPECT_FALSE(processes.Start("", Line(), &whyNot));
+  EXPECT_EQ(whyNot, WindowsErrorText(ERROR_FILE_NOT_FOUND));
+  Sleep(500);  // a started decoy would have written its record by now
+  EXPECT_EQ(ReadBytes(record), "");
 }
 
-TEST_F(Win32ProcessesTest, AMissingProgramDoesNotStart) {
-  EXPECT_FALSE(processes.Start(dir / "missing.exe", dir / "missing.exe /MAIL"));
-  EXPECT_FALSE(processes.Start("", ""));
+TEST_F(Win32ProcessesTest, AMissingProgramDoesNotStartAndSaysWhy) {
+  std::string whyNot;
+  EXPECT_FALSE(processes.Start(dir / "missing.exe", dir / "missing.exe /MAIL", &whyNot));
+  EXPECT_EQ(whyNot, WindowsErrorText(ERROR_FILE_NOT_FOUND));
 }
 
 }  // namespace

@@ -45,9 +45,9 @@ class HookedWaiter : public FakeWaiter {
 class HookedProcesses : public FakeProcesses {
  public:
   std::function<void()> onStart;
-  bool Start(const std::string& application, const std::string& commandLine) override {
+  bool Start(const std::string& application, const std::string& commandLine, std::string* whyNot) override {
     if (onStart) onStart();
-    return FakeProcesses::Start(application, commandLine);
+    return FakeProcesses::Start(application, commandLine, whyNot);
   }
 };
 

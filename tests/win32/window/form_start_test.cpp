@@ -116,10 +116,10 @@ class WindowWatchingProcesses : public FakeProcesses {
   std::vector<bool> windowAlive;
   const std::vector<std::string>* settingsWrites = nullptr;
   std::vector<std::size_t> writesSeen;  // settings written before each message
-  bool Start(const std::string& application, const std::string& commandLine) override {
+  bool Start(const std::string& application, const std::string& commandLine, std::string* whyNot) override {
     windowAlive.push_back(IsWindow(form) != FALSE);
     if (settingsWrites) writesSeen.push_back(settingsWrites->size());
-    return FakeProcesses::Start(application, commandLine);
+    return FakeProcesses::Start(application, commandLine, whyNot);
   }
 };
 
