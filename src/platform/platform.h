@@ -103,7 +103,8 @@ class Registry {
   // Whether the key exists under the current user and can be opened for reading.
   virtual bool KeyExists(const std::string& key) = 0;
   // A value of that key under the current user: its size of 0 reads as the
-  // empty text, whatever its type.
+  // empty text, whatever its type. Missing also when its type and size can't
+  // be queried; Unreadable only when the data itself can't be read.
   virtual RegistryValue ReadValue(const std::string& key, const std::string& name) = 0;
 };
 

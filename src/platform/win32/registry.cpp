@@ -32,20 +32,21 @@ bool Win32Registry::KeyExists(const std::string& key) {
 }
 
 platform::RegistryValue Win32Registry::ReadValue(const std::string& key, const std::string& name) {
+  ReadKey opened(key);
+  if (opened.get() == nullptr) return {};  // Missing
+  return ReadRegistryValue(opened.get(), name);
+}
+
+platform::RegistryValue ReadRegistryValue(HKEY key, const std::string& name) {
   using Kind = platform::RegistryValue::Kind;
   platform::RegistryValue value;
-  ReadKey opened(key);
-  if (opened.get() == nullptr) return value;  // Missing
-
   std::wstring wideName = Widen(name);
   DWORD type = 0;
   DWORD size = 0;
-  LONG status = RegQueryValueExW(opened.get(), wideName.c_str(), nullptr, &type, nullptr, &size);
-  if (status == ERROR_FILE_NOT_FOUND) return value;
-  if (status != ERROR_SUCCESS) {
-    value.kind = Kind::Unreadable;
-    return value;
-  }
+  // A value exists when its type and size can be queried: any failure here
+  // (not found, access denied, the key deleted meanwhile) means missing.
+  // Only a failing read of the data itself is an error.
+  if (RegQueryValueExW(key, wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return value;
   if (size == 0) {
     value.kind = Kind::Text;
     return value;
@@ -58,8 +59,8 @@ platform::RegistryValue Win32Registry::ReadValue(const std::string& key, const s
   // Room for a terminator the stored data may lack, and for an odd size.
   std::vector<wchar_t> data(size / sizeof(wchar_t) + 2, L'\0');
   DWORD got = static_cast<DWORD>((data.size() - 1) * sizeof(wchar_t));
-  status = RegQueryValueExW(opened.get(), wideName.c_str(), nullptr, &type,
-                            reinterpret_cast<BYTE*>(data.data()), &got);
+  LONG status =
+      RegQueryValueExW(key, wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &got);
   if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
     // Changed or unreadable between the two queries.
     value.kind = status == ERROR_SUCCESS ? Kind::NotText : Kind::Unreadable;

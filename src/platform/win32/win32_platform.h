@@ -68,6 +68,9 @@ class Win32Registry : public platform::Registry {
   platform::RegistryValue ReadValue(const std::string& key, const std::string& name) override;
 };
 
+// One value of a key already open, as Win32Registry::ReadValue reads it.
+platform::RegistryValue ReadRegistryValue(HKEY key, const std::string& name);
+
 class Win32Profiles : public platform::Profiles {
  public:
   std::string Read(const std::string& file, const std::string& section, const std::string& key,

@@ -76,5 +76,30 @@ TEST_F(Win32RegistryTest, MissingKeysAndValues) {
   EXPECT_EQ(registry.ReadValue(key + "\\missing", "EXE path").kind, Kind::Missing);
 }
 
+// Only "not found" used to count as missing; any other failure of the size
+// query raised "Failed to get data", which belongs to a failing data read.
+TEST_F(Win32RegistryTest, AValueWhoseSizeCannotBeQueriedIsMissing) {
+  Set("EXE path", REG_SZ, Bytes(std::wstring(L"C:\\Bat\\thebat.exe") + L'\0'));
+  DWORD size = 0;
+
+  HKEY listOnly = nullptr;  // may list sub-keys, not query values
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, Widen(key).c_str(), 0, KEY_ENUMERATE_SUB_KEYS, &listOnly),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExW(listOnly, L"EXE path", nullptr, nullptr, nullptr, &size), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(ReadRegistryValue(listOnly, "EXE path").kind, Kind::Missing);
+  RegCloseKey(listOnly);
+
+  HKEY gone = nullptr;  // deleted while open
+  ASSERT_EQ(RegCreateKeyExW(handle, L"gone", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &gone, nullptr),
+            ERROR_SUCCESS);
+  const std::string data = Bytes(std::wstring(L"x") + L'\0');
+  RegSetValueExW(gone, L"EXE path", 0, REG_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                 static_cast<DWORD>(data.size()));
+  ASSERT_EQ(RegDeleteKeyW(handle, L"gone"), ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueExW(gone, L"EXE path", nullptr, nullptr, nullptr, &size), ERROR_KEY_DELETED);
+  EXPECT_EQ(ReadRegistryValue(gone, "EXE path").kind, Kind::Missing);
+  RegCloseKey(gone);
+}
+
 }  // namespace
 }  // namespace quorvel::win32
