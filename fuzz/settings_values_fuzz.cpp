@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "environment/settings_keys.h"
 #include "fuzz_check.h"
@@ -26,6 +28,11 @@ class OneValueProfiles : public quorvel::platform::Profiles {
   bool Write(const std::string&, const std::string&, const std::string&, const std::string&) override {
     return false;
   }
+  bool WriteSection(const std::string&, const std::string&,
+                    const std::vector<std::pair<std::string, std::string>>&) override {
+    return false;
+  }
+  std::optional<std::string> ReadWhole(const std::string&) override { return std::nullopt; }
 
  private:
   std::optional<std::string> value_;

@@ -1,5 +1,8 @@
 #include "environment/settings.h"
 
+#include <utility>
+#include <vector>
+
 #include "platform/error.h"
 
 namespace quorvel {
@@ -29,6 +32,17 @@ void Apply(const SettingKey& key, platform::Profiles& profiles, const std::strin
       break;
     }
   }
+}
+
+// Whether the file holds the key in our section: a present key reads the
+// same whatever the default, a missing one reads as the default given.
+bool StoredIn(platform::Profiles& profiles, const std::string& file, const std::string& key) {
+  return profiles.Read(file, kSettingsSection, key, "0") != "0" ||
+         profiles.Read(file, kSettingsSection, key, "1") != "1";
+}
+
+std::string DefaultValueText(const SettingKey& key) {
+  return key.kind == SettingKind::Text ? key.textDefault : std::to_string(key.numberDefault);
 }
 
 }  // namespace
@@ -84,14 +98,61 @@ void LoadSettings(platform::Profiles& profiles, const std::string& settingsFile,
   }
 }
 
+bool HoldsOnlyOurSection(std::string_view text) {
+  if (text.empty()) return true;
+  const std::string header = std::string("[") + kSettingsSection + "]\r\n";
+  if (text.substr(0, header.size()) != header) return false;
+  text.remove_prefix(header.size());
+  const auto& keys = SettingsKeys();
+  for (int index : SettingsWriteOrder()) {
+    if (text.empty()) return true;
+    const std::string start = std::string(keys[index].name) + "=";
+    std::size_t end = text.find("\r\n");
+    if (text.substr(0, start.size()) != start || end == std::string_view::npos) return false;
+    if (text.substr(0, end).find_first_of("\r\n") != std::string_view::npos) return false;
+    text.remove_prefix(end + 2);
+  }
+  return text.empty();
+}
+
 void SaveSettings(platform::Profiles& profiles, const std::string& settingsFile, SettingsWindow& window,
                   const AppliedSettings& applied) {
   const auto& keys = SettingsKeys();
+  // In write order: the value to write, or nothing to keep the stored one.
+  std::vector<std::pair<std::string, std::optional<std::string>>> planned;
+  bool everyKeyWritten = true;
   for (int index : SettingsWriteOrder()) {
     const SettingKey& key = keys[index];
-    const std::string value = SettingValueText(key, window);
-    if (!applied.ShouldWrite(index, value)) continue;
-    if (!profiles.Write(settingsFile, kSettingsSection, key.name, value))
+    std::optional<std::string> value = SettingValueText(key, window);
+    // A key held back but absent from the file reads as its default anyway:
+    // written so, the file has all nineteen keys in write order.
+    if (!applied.ShouldWrite(index, *value)) {
+      if (StoredIn(profiles, settingsFile, key.name)) {
+        value.reset();
+      } else {
+        value = DefaultValueText(key);
+      }
+    }
+    everyKeyWritten = everyKeyWritten && value.has_value();
+    planned.emplace_back(key.name, std::move(value));
+  }
+
+  // The usual file holds our section alone: one write gives the same bytes
+  // as nineteen, each of which rewrites the whole file. Anything of others'
+  // in it is kept by writing key by key.
+  if (everyKeyWritten) {
+    std::optional<std::string> text = profiles.ReadWhole(settingsFile);
+    if (text && HoldsOnlyOurSection(*text)) {
+      std::vector<std::pair<std::string, std::string>> section;
+      for (auto& [name, value] : planned) section.emplace_back(name, *value);
+      if (!profiles.WriteSection(settingsFile, kSettingsSection, section))
+        throw Error("Unable to write to " + settingsFile);
+      return;
+    }
+  }
+  for (const auto& [name, value] : planned) {
+    if (!value) continue;
+    if (!profiles.Write(settingsFile, kSettingsSection, name, *value))
       throw Error("Unable to write to " + settingsFile);
   }
 }

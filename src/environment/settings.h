@@ -48,10 +48,18 @@ void LoadSettings(platform::Profiles& profiles, const std::string& settingsFile,
                   AppliedSettings& applied);
 
 // Writes the keys in write order from the window's current state: the
-// applied ones, and those changed since the snapshot.
-// Raises quorvel::Error("Unable to write to <file>") at the first failed
-// write; the keys after it are not written.
+// applied ones, those changed since the snapshot, and with its default each
+// other key the file lacks. When the file is missing or holds nothing but
+// our section with its keys in write order, all nineteen go in one write
+// that gives the same bytes; otherwise key by key, so that others' lines stay.
+// Raises quorvel::Error("Unable to write to <file>") when a write fails; the
+// keys after it are not written.
 void SaveSettings(platform::Profiles& profiles, const std::string& settingsFile, SettingsWindow& window,
                   const AppliedSettings& applied);
+
+// Whether a settings file's text is empty, or our section's header followed
+// by lines of our keys, each as "key=value", in write order (the first keys
+// or all nineteen), every line ended by CR LF, and nothing else.
+bool HoldsOnlyOurSection(std::string_view text);
 
 }  // namespace quorvel

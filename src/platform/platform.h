@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel::platform {
@@ -115,9 +116,19 @@ class Profiles {
   // defaultValue when the key or the file is missing.
   virtual std::string Read(const std::string& file, const std::string& section,
                            const std::string& key, const std::string& defaultValue) = 0;
-  // False when the system reports a failure.
+  // False when the system reports a failure. A file stays in the ANSI code
+  // page while every value written fits it; a value that does not turns the
+  // file into UTF-16 (every line kept), so no text is lost.
   virtual bool Write(const std::string& file, const std::string& section,
                      const std::string& key, const std::string& value) = 0;
+  // Replaces every key of the section by the given ones, in their order, in
+  // one write; the same encoding rule as Write. False on failure.
+  virtual bool WriteSection(const std::string& file, const std::string& section,
+                            const std::vector<std::pair<std::string, std::string>>& keys) = 0;
+  // The file's whole text as the profile functions read it (ANSI, or UTF-16
+  // LE after its byte-order mark): empty for a missing file, nothing when it
+  // can't be read.
+  virtual std::optional<std::string> ReadWhole(const std::string& file) = 0;
 };
 
 }  // namespace quorvel::platform

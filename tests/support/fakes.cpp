@@ -227,4 +227,22 @@ bool FakeProfiles::Write(const std::string& file, const std::string& section, co
   return true;
 }
 
+bool FakeProfiles::WriteSection(const std::string& file, const std::string& section,
+                                const std::vector<std::pair<std::string, std::string>>& keys) {
+  if (readOnlyFiles.count(file) || !EqualNoCase(section, "Option")) return false;
+  ++sectionWrites;
+  for (const auto& [k, v] : keys) writes.push_back(k + "=" + v);
+  files[file] = keys;
+  return true;
+}
+
+std::optional<std::string> FakeProfiles::ReadWhole(const std::string& file) {
+  std::string text = others.count(file) ? others[file] : "";
+  auto f = files.find(file);
+  if (f == files.end()) return text;
+  text += "[Option]\r\n";
+  for (const auto& [k, v] : f->second) text += k + "=" + v + "\r\n";
+  return text;
+}
+
 }  // namespace quorvel::testing

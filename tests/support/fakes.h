@@ -133,11 +133,18 @@ class FakeProfiles : public platform::Profiles {
  public:
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> files;  // file -> [(key, value)] of "Option"
   std::set<std::string> readOnlyFiles;
-  std::vector<std::string> writes;  // "key=value" in call order
+  // Text of others (sections, comments) ahead of "Option" in a file.
+  std::map<std::string, std::string> others;
+  std::vector<std::string> writes;  // "key=value" in call order, those of WriteSection too
+  int sectionWrites = 0;            // calls of WriteSection
   std::string Read(const std::string& file, const std::string& section, const std::string& key,
                    const std::string& defaultValue) override;
   bool Write(const std::string& file, const std::string& section, const std::string& key,
              const std::string& value) override;
+  bool WriteSection(const std::string& file, const std::string& section,
+                    const std::vector<std::pair<std::string, std::string>>& keys) override;
+  // The others' text, then "[Option]" and its keys, lines ended by CR LF.
+  std::optional<std::string> ReadWhole(const std::string& file) override;
 };
 
 }  // namespace quorvel::testing

@@ -28,4 +28,19 @@ std::string Narrow(std::wstring_view utf16) {
 
 std::string AnsiToUtf8(std::string_view ansi) { return Narrow(ToWide(CP_ACP, ansi)); }
 
+std::wstring AnsiToWide(std::string_view ansi) { return ToWide(CP_ACP, ansi); }
+
+bool FitsAnsi(std::wstring_view text) {
+  if (text.empty()) return true;
+  // There and back again: a replacement or a look-alike shows as a
+  // difference, in every code page, UTF-8 and double-byte ones included
+  // (where the used-default flag can't be asked for).
+  const int length = static_cast<int>(text.size());
+  int n = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return false;
+  std::string ansi(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), length, ansi.data(), n, nullptr, nullptr);
+  return ToWide(CP_ACP, ansi) == text;
+}
+
 }  // namespace quorvel::win32

@@ -77,7 +77,15 @@ class Win32Profiles : public platform::Profiles {
                    const std::string& defaultValue) override;
   bool Write(const std::string& file, const std::string& section, const std::string& key,
              const std::string& value) override;
+  bool WriteSection(const std::string& file, const std::string& section,
+                    const std::vector<std::pair<std::string, std::string>>& keys) override;
+  std::optional<std::string> ReadWhole(const std::string& file) override;
 };
+
+// Turns a profile file in the ANSI code page into UTF-16 LE with its
+// byte-order mark, every line kept as it stands; creates a missing file
+// holding only the mark. A Unicode file stays as it is. False on failure.
+bool MakeProfileUnicode(const std::string& file);
 
 class Win32Dialogs : public platform::Dialogs {
  public:

@@ -223,6 +223,7 @@ class FailingProfiles : public testing::FakeProfiles {
 
 TEST(SaveSettingsTest, FailedWriteRaisesAndStopsAndTheNextCloseStartsAgain) {
   FailingProfiles profiles;
+  profiles.others[kFile] = "[Other]\r\n";  // written key by key
   testing::FakeSettingsWindow window;
   window.accounts = {"Home"};
   AppliedSettings applied;

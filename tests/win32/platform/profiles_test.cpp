@@ -9,9 +9,24 @@ namespace {
 using testing::ReadBytes;
 using testing::ScratchFolder;
 using testing::WriteBytes;
+using Keys = std::vector<std::pair<std::string, std::string>>;
+
+std::string Cp1251(const std::wstring& text) {
+  std::string out(text.size() * 2, '\0');
+  out.resize(static_cast<size_t>(WideCharToMultiByte(1251, 0, text.data(), static_cast<int>(text.size()),
+                                                     out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
+  return out;
+}
+
+// A UTF-16 LE file's bytes: the byte-order mark, then the text.
+std::string Utf16File(const std::wstring& text) {
+  return "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+}
 
 class Win32ProfilesTest : public ::testing::Test {
  protected:
+  void SetUp() override { ASSERT_EQ(GetACP(), 1251u) << "run under LC_ALL=ru_RU.UTF-8"; }
+
   ScratchFolder dir;
   std::string ini = dir / "Quorvel.ini";
   Win32Profiles profiles;
@@ -64,6 +79,100 @@ TEST_F(Win32ProfilesTest, WriteFailsOnAReadOnlyFile) {
 TEST_F(Win32ProfilesTest, WriteFailsWhereNoFileCanBeMade) {
   EXPECT_FALSE(profiles.Write(dir / "missing\\Quorvel.ini", "Option", "Acc", "2"));
   EXPECT_FALSE(profiles.Write(dir.Path(), "Option", "Acc", "2")) << "a folder in the file's place";
+}
+
+TEST_F(Win32ProfilesTest, WriteSectionFailsWhereNoFileCanBeMade) {
+  EXPECT_FALSE(profiles.WriteSection(dir / "missing\\Quorvel.ini", "Option", {{"Acc", "2"}}));
+  EXPECT_FALSE(profiles.WriteSection(dir / "missing\\Quorvel.ini", "Option", {{"To", "Ωμέγα"}}));
+  EXPECT_FALSE(profiles.Write(dir / "missing\\Quorvel.ini", "Option", "To", "Ωμέγα"));
+}
+
+// Windows keeps every line of a profile file when it changes one, so the
+// conversion must too: it decodes the bytes as they stand, nothing parsed.
+TEST_F(Win32ProfilesTest, ConvertingToUnicodeKeepsEveryLineAsItStands) {
+  const std::wstring text =
+      L"; их заметки\r\n[Other]\r\n  Key = value  \r\n\r\nno sign here\r\n[Option]\r\nTo=Привет\r\n\r\n";
+  WriteBytes(ini, Cp1251(text));
+  ASSERT_TRUE(MakeProfileUnicode(ini));
+  EXPECT_EQ(ReadBytes(ini), Utf16File(text));
+  ASSERT_TRUE(MakeProfileUnicode(ini));
+  EXPECT_EQ(ReadBytes(ini), Utf16File(text)) << "a Unicode file stays as it is";
+
+  const std::string fresh = dir / "fresh.ini";
+  ASSERT_TRUE(MakeProfileUnicode(fresh));
+  EXPECT_EQ(ReadBytes(fresh), "\xFF\xFE");
+}
+
+TEST_F(Win32ProfilesTest, AValueOutsideTheCodePageTurnsTheFileUnicodeAndKeepsOthersLines) {
+  WriteBytes(ini, Cp1251(L"; theirs\r\n[Other]\r\nA=b\r\n[Option]\r\nTo=Привет\r\n"));
+  ASSERT_TRUE(profiles.Write(ini, "Option", "EditOther", "Αρχεία 報告 😀"));
+  EXPECT_EQ(ReadBytes(ini),
+            Utf16File(L"; theirs\r\n[Other]\r\nA=b\r\n[Option]\r\nTo=Привет\r\nEditOther=Αρχεία 報告 😀\r\n"));
+  EXPECT_EQ(profiles.Read(ini, "Option", "EditOther", "-"), "Αρχεία 報告 😀");
+  EXPECT_EQ(profiles.Read(ini, "Option", "To", "-"), "Привет");
+  EXPECT_EQ(profiles.Read(ini, "Other", "A", "-"), "b");
+
+  ASSERT_TRUE(profiles.Write(ini, "Option", "To", "plain"));
+  EXPECT_EQ(ReadBytes(ini).substr(0, 2), "\xFF\xFE") << "once Unicode, it stays so";
+  EXPECT_EQ(profiles.ReadWhole(ini),
+            "; theirs\r\n[Other]\r\nA=b\r\n[Option]\r\nTo=plain\r\nEditOther=Αρχεία 報告 😀\r\n");
+}
+
+// The one write of a section must leave the bytes that writing its keys one
+// by one leaves, in an ANSI file and in a Unicode one.
+TEST_F(Win32ProfilesTest, WriteSectionLeavesTheBytesOfKeyByKeyWrites) {
+  const struct {
+    const char* what;
+    std::string before;  // nothing: no file
+    Keys keys;
+  } cases[] = {
+      {"no file", "", {{"Acc", "0"}, {"To", ""}, {"Type", "*.*"}}},
+      {"our first keys", "[Option]\r\nAcc=1\r\n", {{"Acc", "-1"}, {"To", "a@b"}, {"Folder", "Архив"}}},
+      {"Unicode file", Utf16File(L"[Option]\r\nAcc=1\r\nTo=Ωμέγα\r\n"), {{"Acc", "2"}, {"To", "x"}}},
+      {"a value outside the code page", "[Option]\r\nAcc=1\r\n", {{"Acc", "1"}, {"EditOther", "Ωμέγα"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string byKey = dir / "by-key.ini", oneCall = dir / "one-call.ini";
+    DeleteFileW(Widen(byKey).c_str());
+    DeleteFileW(Widen(oneCall).c_str());
+    if (!c.before.empty()) {
+      WriteBytes(byKey, c.before);
+      WriteBytes(oneCall, c.before);
+    }
+    for (const auto& [key, value] : c.keys) ASSERT_TRUE(profiles.Write(byKey, "Option", key, value));
+    ASSERT_TRUE(profiles.WriteSection(oneCall, "Option", c.keys));
+    EXPECT_EQ(ReadBytes(oneCall), ReadBytes(byKey));
+  }
+  EXPECT_EQ(ReadBytes(dir / "one-call.ini"), Utf16File(L"[Option]\r\nAcc=1\r\nEditOther=Ωμέγα\r\n"));
+}
+
+TEST_F(Win32ProfilesTest, ReadWholeDecodesAsTheProfileFunctionsRead) {
+  EXPECT_EQ(profiles.ReadWhole(dir / "missing.ini"), "");
+  WriteBytes(ini, Cp1251(L"[Option]\r\nTo=Привет\r\n"));
+  EXPECT_EQ(profiles.ReadWhole(ini), "[Option]\r\nTo=Привет\r\n");
+  WriteBytes(ini, Utf16File(L"[Option]\r\nTo=Ωμέγα\r\n"));
+  EXPECT_EQ(profiles.ReadWhole(ini), "[Option]\r\nTo=Ωμέγα\r\n");
+
+  HANDLE held = CreateFileW(Widen(ini).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(profiles.ReadWhole(ini), std::nullopt);
+  CloseHandle(held);
+}
+
+// Another program reading the file, sharing it for reading only: every way
+// of writing fails, the conversion included, and the file is unchanged.
+TEST_F(Win32ProfilesTest, EveryWriteFailsWhileTheFileIsHeld) {
+  const std::string before = "[Option]\r\nAcc=1\r\n";
+  WriteBytes(ini, before);
+  HANDLE held = CreateFileW(Widen(ini).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(profiles.ReadWhole(ini), before);
+  EXPECT_FALSE(profiles.WriteSection(ini, "Option", {{"Acc", "2"}}));
+  EXPECT_FALSE(profiles.Write(ini, "Option", "Acc", "2"));
+  EXPECT_FALSE(profiles.Write(ini, "Option", "To", "Ωμέγα"));
+  CloseHandle(held);
+  EXPECT_EQ(ReadBytes(ini), before);
 }
 
 }  // namespace
