@@ -205,6 +205,21 @@ TEST_F(FormSettingsTest, RadioButtonIsATabStopExactlyWhileChecked) {
   }
 }
 
+// "Acc" is held back, but a file without it reads as its default 0 anyway:
+// the first close writes it so, in its place.
+TEST_F(FormSettingsTest, FirstStartWithoutTheAccountFileWritesAllNineteenKeysInOrder) {
+  files_.Remove("c:\\bat\\AccOrder.CFG");
+  MakeForm();
+  ASSERT_EQ(dialogs_.errors.size(), 1u);
+  Close();
+  EXPECT_FALSE(IsWindow(form_->Handle()));
+  EXPECT_EQ(profiles_.writes,
+            (std::vector<std::string>{"Acc=0", "To=", "Folder=", "ForGmailDrive=1", "FileNameAttach=0",
+                                      "RBOther=0", "EditOther=", "OnlyMake=1", "RBSentPeriod=0",
+                                      "RSSentPeriod=0", "MMin=1", "MSec=0", "AfterMake=1", "Wait=0", "THour=0",
+                                      "TMin=0", "Ren=0", "DLBox=" + folder_, "Type=*.*"}));
+}
+
 TEST_F(FormSettingsTest, RegistryErrorStillFillsTheAccountsFromWhatWasRead) {
   registry_.values["EXE path"] = {platform::RegistryValue::Kind::NotText, ""};
   MakeForm();
