@@ -67,11 +67,22 @@ TEST_F(SettingsFileTest, BytesAfterAClose) {
   }
 }
 
-// A close that can't write reports it and keeps the window, in one write as
-// in key-by-key writes.
+// A close that can't write reports it and keeps the window: in one write and
+// key by key, in an ANSI file and in a UTF-16 one.
 TEST_F(SettingsFileTest, AFailedWriteKeepsTheWindowOpenEitherWay) {
-  const std::string cases[] = {Cp1251(OurSection("1", "old@example.org")), Cp1251("[Другое]\r\nA=b\r\n")};
-  for (const std::string& before : cases) {
+  const struct {
+    const char* what;
+    std::string (*encode)(const std::string&);
+    std::string text;
+  } cases[] = {
+      {"our section alone", Cp1251, OurSection("1", "old@example.org")},
+      {"others' lines", Cp1251, "[Другое]\r\nA=b\r\n"},
+      {"UTF-16, our section alone", Utf16File, OurSection("1", "Ωμέγα@example.org")},
+      {"UTF-16, others' lines", Utf16File, "[Άλλο]\r\nA=b\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = c.encode(c.text);
     ASSERT_TRUE(WriteBytes(folders_->Settings(), before));
     ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
     SetText(controls_->Edit_To, "new@example.org");
@@ -88,7 +99,10 @@ TEST_F(SettingsFileTest, AFailedWriteKeepsTheWindowOpenEitherWay) {
     EXPECT_TRUE(IsWindowVisible(controls_->form));
     EXPECT_EQ(ReadBytes(folders_->Settings()), before);
     ASSERT_NO_FATAL_FAILURE(CloseByButton());
-    EXPECT_THAT(SettingsLines(folders_->Settings()), ::testing::Contains("To=new@example.org"));
+    const std::string after = ReadBytes(folders_->Settings());
+    EXPECT_EQ(after.substr(0, 2) == "\xFF\xFE", c.encode == Utf16File);
+    EXPECT_THAT(after, ::testing::HasSubstr(c.encode("\r\nTo=new@example.org\r\n").substr(
+                           c.encode == Utf16File ? 2 : 0)));
   }
 }
 
