@@ -106,19 +106,20 @@ void FileLists::Create(HWND parent, int dpi, HFONT font, int driveId, int folder
   // Made in their places and fonts, and with their item heights, before anything is listed;
   // clipped against their siblings, so they never paint over the help panel.
   auto make = [&](DWORD exStyle, const wchar_t* cls, DWORD style, int id, const RECT& at, int extraHeight) {
-    HWND hwnd = CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | style,
-                                Scaled(at.left, dpi_), Scaled(at.top, dpi_), Scaled(at.right, dpi_),
-                                Scaled(at.bottom + extraHeight, dpi_), parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    HWND hwnd =
+        CreateWindowExW(exStyle, cls, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | style,
+                        Scaled(at.left, dpi_), Scaled(at.top, dpi_), Scaled(at.right, dpi_),
+                        Scaled(at.bottom + extraHeight, dpi_), parent,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     if (hwnd) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return hwnd;
   };
   drive_ = make(0, WC_COMBOBOXW, WS_VSCROLL | CBS_DROPDOWNLIST, driveId, driveAt96, kDriveDropDown);
   folder_ = make(WS_EX_CLIENTEDGE, WC_LISTBOXW,
-                 WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT, folderId,
-                 folderAt96, 0);
-  file_ = make(WS_EX_CLIENTEDGE, WC_LISTBOXW, WS_VSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT,
-               fileId, fileAt96, 0);
+                 WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+                 folderId, folderAt96, 0);
+  file_ = make(WS_EX_CLIENTEDGE, WC_LISTBOXW,
+               WS_VSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT, fileId, fileAt96, 0);
   if (!drive_ || !folder_ || !file_) throw Error(IoErrorText(GetLastError()));
   SetItemHeights();
   // A plain window procedure in front of the list box's: SetWindowSubclass would
@@ -215,18 +216,17 @@ bool FileLists::Reread() {
 
 void FileLists::FillFiles() {
   EndDeferredSelection();
-  std::vector<std::wstring> names = ListFiles(folderPath_, Widen(mask_));
-  SortLikeListBox(names);
-  std::size_t chars = 0;
-  for (const std::wstring& name : names) chars += name.size() + 1;
+  // The old items go first, so they are not held while the new ones are read.
+  SendMessageW(file_, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(file_, LB_RESETCONTENT, 0, 0);
+  NameList names = ListFiles(folderPath_, Widen(mask_));
+  names.SortLikeListBox();
 
   // One sort and appends in order with drawing off: a folder of 100,000 files fills
   // in about the time its enumeration takes.
-  SendMessageW(file_, WM_SETREDRAW, FALSE, 0);
-  SendMessageW(file_, LB_RESETCONTENT, 0, 0);
-  SendMessageW(file_, LB_INITSTORAGE, names.size(), chars * sizeof(wchar_t));
-  for (const std::wstring& name : names) {
-    SendMessageW(file_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  SendMessageW(file_, LB_INITSTORAGE, names.Size(), names.Chars() * sizeof(wchar_t));
+  for (std::size_t i = 0; i < names.Size(); ++i) {
+    SendMessageW(file_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names[i]));
   }
   SendMessageW(file_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(file_, nullptr, TRUE);

@@ -62,12 +62,10 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
 
-  std::vector<std::wstring> names;
+  quorvel::window::NameList names;
   double enumerate = Best(rounds, [&] { names = quorvel::window::ListFiles(folder, L"*.*"); });
-  double sort = Best(rounds, [&] {
-    std::vector<std::wstring> copy = names;
-    quorvel::window::SortLikeListBox(copy);
-  });
+  // Once: sorting what is sorted already would not tell.
+  double sort = Best(1, [&] { names.SortLikeListBox(); });
 
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
@@ -96,5 +94,5 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("sort alone:               %.3f s\n", sort);
   std::printf("whole re-read into list:  %.3f s (best of %d)\n", reread, rounds);
   DestroyWindow(host);
-  return lists.ItemCount() == static_cast<int>(names.size()) ? 0 : 1;
+  return lists.ItemCount() == static_cast<int>(names.Size()) ? 0 : 1;
 }

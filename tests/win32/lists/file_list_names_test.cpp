@@ -45,18 +45,34 @@ std::vector<std::wstring> SortedByListBox(const std::vector<std::wstring>& names
 }
 
 TEST(SortLikeListBox, OrdersWithoutRegardToCaseAsASortedListBoxDoes) {
-  const std::vector<std::wstring> names = {L"b.txt",     L"A.txt",  L"C.txt",   L"Яблоко.txt", L"арбуз.txt",
-                                           L"Банан.txt", L"ёж.txt", L"Ель.txt", L"a_b",        L"a-c",
-                                           L"a b",       L"ab",     L"10.txt",  L"9.txt",      L"~x",
-                                           L"_y",        L"co-op",  L"coop",    L"co'op.txt",  L"Co op"};
+  const std::vector<std::wstring> names = {
+      L"b.txt", L"A.txt", L"C.txt", L"Яблоко.txt", L"арбуз.txt", L"Банан.txt", L"ёж.txt", L"Ель.txt", L"a_b",
+      L"a-c", L"a b", L"ab", L"10.txt", L"9.txt", L"~x", L"_y", L"co-op", L"coop", L"co'op.txt", L"Co op",
+      // Long alike beginnings: their sort keys agree further than
+      // the part kept for sorting.
+      L"Отчёт за квартал по складу 2.txt", L"отчёт за квартал по складу 10.txt",
+      L"ОТЧЁТ ЗА КВАРТАЛ ПО СКЛАДУ_1.txt", L"Отчёт за квартал по складу-1.txt",
+      L"report for the quarter, store b", L"Report for the quarter store a",
+      L"report for the quarter-store c", L"REPORT FOR THE QUARTER"};
   std::vector<std::wstring> sorted = names;
   SortLikeListBox(sorted);
   EXPECT_EQ(sorted, SortedByListBox(names));
 
   // Names equal but for case compare equal and keep their order.
-  std::vector<std::wstring> mixed = {L"B.txt", L"A.txt", L"c.txt", L"Б.txt", L"b.TXT", L"а.txt"};
+  std::vector<std::wstring> mixed = {L"B.txt",
+                                     L"A.txt",
+                                     L"c.txt",
+                                     L"Б.txt",
+                                     L"b.TXT",
+                                     L"а.txt",
+                                     L"Long alike names, the second.txt",
+                                     L"LONG ALIKE NAMES, THE FIRST.TXT",
+                                     L"long alike names, the second.TXT"};
   SortLikeListBox(mixed);
-  EXPECT_EQ(mixed, (std::vector<std::wstring>{L"A.txt", L"B.txt", L"b.TXT", L"c.txt", L"а.txt", L"Б.txt"}));
+  EXPECT_EQ(mixed, (std::vector<std::wstring>{L"A.txt", L"B.txt", L"b.TXT", L"c.txt",
+                                              L"LONG ALIKE NAMES, THE FIRST.TXT",
+                                              L"Long alike names, the second.txt",
+                                              L"long alike names, the second.TXT", L"а.txt", L"Б.txt"}));
 }
 
 }  // namespace
