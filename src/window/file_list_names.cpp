@@ -166,4 +166,24 @@ std::vector<std::wstring> ListSubfolders(const std::wstring& folder) {
   return names;
 }
 
+NameList ListFolder(const std::wstring& folder, const std::wstring& mask,
+                    std::vector<std::wstring>& subfolders) {
+  if (mask != L"*.*" && mask != L"*") {
+    subfolders = ListSubfolders(folder);
+    return ListFiles(folder, mask);
+  }
+  NameList files;
+  subfolders.clear();
+  Enumerate(Joined(folder, L"*"), FindExSearchNameMatch, [&](const WIN32_FIND_DATAW& data) {
+    if (data.dwFileAttributes & kLeftOut) return;
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      files.Add(data.cFileName);
+      return;
+    }
+    std::wstring name = data.cFileName;
+    if (name != L"." && name != L"..") subfolders.push_back(std::move(name));
+  });
+  return files;
+}
+
 }  // namespace quorvel::window

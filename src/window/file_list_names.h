@@ -45,4 +45,9 @@ NameList ListFiles(const std::wstring& folder, const std::wstring& mask);
 // The names of the folder's sub-folders that are neither hidden nor system, unsorted.
 std::vector<std::wstring> ListSubfolders(const std::wstring& folder);
 
+// ListFiles and ListSubfolders together; a mask that is one pattern matching
+// every name ("*.*" or "*") reads the folder once for both.
+NameList ListFolder(const std::wstring& folder, const std::wstring& mask,
+                    std::vector<std::wstring>& subfolders);
+
 }  // namespace quorvel::window

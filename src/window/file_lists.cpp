@@ -132,8 +132,7 @@ void FileLists::Create(HWND parent, int dpi, HFONT font, int driveId, int folder
   RememberDriveFolder(folderPath_);
   FillDrives();
   ShowDrive();
-  FillFolders();
-  FillFiles();
+  ReadFolder();
 }
 
 HWND FileLists::DriveBox() const {
@@ -191,8 +190,7 @@ void FileLists::Enter(const std::wstring& path) {
   folderPath_ = CurrentDirectory();
   RememberDriveFolder(folderPath_);
   ShowDrive();
-  FillFolders();
-  FillFiles();
+  ReadFolder();
 }
 
 void FileLists::SetMask(const std::string& mask) {
@@ -215,15 +213,22 @@ bool FileLists::Reread() {
 }
 
 void FileLists::FillFiles() {
+  ClearFiles();
+  FillFiles(ListFiles(folderPath_, Widen(mask_)));
+}
+
+// The old items go first, so they are not held while the new ones are read.
+void FileLists::ClearFiles() {
   EndDeferredSelection();
-  // The old items go first, so they are not held while the new ones are read.
   SendMessageW(file_, WM_SETREDRAW, FALSE, 0);
   SendMessageW(file_, LB_RESETCONTENT, 0, 0);
-  NameList names = ListFiles(folderPath_, Widen(mask_));
-  names.SortLikeListBox();
+}
 
+void FileLists::FillFiles(NameList names) {
+  names.SortLikeListBox();
   // One sort and appends in order with drawing off: a folder of 100,000 files fills
   // in about the time its enumeration takes.
+  SendMessageW(file_, WM_SETREDRAW, FALSE, 0);
   SendMessageW(file_, LB_INITSTORAGE, names.Size(), names.Chars() * sizeof(wchar_t));
   for (std::size_t i = 0; i < names.Size(); ++i) {
     SendMessageW(file_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names[i]));
@@ -232,7 +237,17 @@ void FileLists::FillFiles() {
   InvalidateRect(file_, nullptr, TRUE);
 }
 
-void FileLists::FillFolders() {
+// Both lists of a folder just entered. Each reading of a folder walks all of
+// it, whatever the pattern: with the usual mask one reading serves both.
+void FileLists::ReadFolder() {
+  ClearFiles();
+  std::vector<std::wstring> subfolders;
+  NameList files = ListFolder(folderPath_, Widen(mask_), subfolders);
+  FillFolders(std::move(subfolders));
+  FillFiles(std::move(files));
+}
+
+void FileLists::FillFolders(std::vector<std::wstring> subfolders) {
   folderEntries_.clear();
   std::size_t rootLength = RootLength(folderPath_);
   std::wstring root = folderPath_.substr(0, rootLength);
@@ -253,7 +268,6 @@ void FileLists::FillFolders() {
   }
   int current = static_cast<int>(folderEntries_.size()) - 1;
 
-  std::vector<std::wstring> subfolders = ListSubfolders(folderPath_);
   SortLikeListBox(subfolders);
   std::wstring prefix = folderPath_.back() == L'\\' ? folderPath_ : folderPath_ + L'\\';
   for (std::wstring& name : subfolders) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "window/file_list_names.h"
 
 namespace quorvel::window {
 
@@ -66,8 +67,11 @@ class FileLists {
   void SetItemHeights();
   void FillDrives();
   void ShowDrive();
-  void FillFolders();
+  void ReadFolder();
+  void FillFolders(std::vector<std::wstring> subfolders);
   void FillFiles();
+  void FillFiles(NameList names);
+  void ClearFiles();
   void OpenFolderEntry(int index);
   void DriveChosen();
   // Enters path and makes it the folder shown; throws quorvel::Error on failure.
@@ -94,7 +98,7 @@ class FileLists {
   RECT fileAt96_{};
   std::wstring folderPath_;
   std::string mask_ = "*.*";
-  bool selectionDeferred_ = false;  // the file list's drawing is off until its next WM_PAINT
+  bool selectionDeferred_ = false;    // the file list's drawing is off until its next WM_PAINT
   std::vector<std::wstring> drives_;  // roots like "c:\"
   std::vector<FolderEntry> folderEntries_;
 };
