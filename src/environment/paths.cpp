@@ -7,12 +7,12 @@ std::string ProgramDir(const std::string& exePath) {
   return slash == std::string::npos ? std::string() : exePath.substr(0, slash + 1);
 }
 
-std::string SentDir(const std::string& programDir) {
-  return programDir + "Sent\\";
+std::string SentDir(const std::string& dataDir) {
+  return dataDir + "Sent\\";
 }
 
-std::string SettingsFile(const std::string& programDir) {
-  return programDir + "Quorvel.ini";
+std::string SettingsFile(const std::string& dataDir) {
+  return dataDir + "Quorvel.ini";
 }
 
 }  // namespace quorvel

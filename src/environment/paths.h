@@ -1,14 +1,14 @@
 #pragma once
-// The three paths the whole program shares, all beside the executable.
+// The paths the whole program shares.
 #include <string>
 
 namespace quorvel {
 
 // The executable's full path up to and including its last backslash.
 std::string ProgramDir(const std::string& exePath);
-// ProgramDir + "Sent\": the shortened copies.
-std::string SentDir(const std::string& programDir);
-// ProgramDir + "Quorvel.ini".
-std::string SettingsFile(const std::string& programDir);
+// The data folder (see data_folder.h) + "Sent\": the shortened copies.
+std::string SentDir(const std::string& dataDir);
+// The data folder + "Quorvel.ini".
+std::string SettingsFile(const std::string& dataDir);
 
 }  // namespace quorvel

@@ -51,6 +51,15 @@ class FileSystem {
   virtual std::string CurrentFolder() = 0;
   // False when the folder can't be entered; errorCode gets the system's code.
   virtual bool SetCurrentFolder(const std::string& path, unsigned long* errorCode) = 0;
+  // Whether a new file can be created and written in the folder (a path
+  // ending in a backslash): tried with a scratch file that is gone afterwards.
+  virtual bool CanWriteIn(const std::string& folder) = 0;
+  // The current user's local application data folder, without a trailing
+  // backslash; empty when the system gives none.
+  virtual std::string LocalAppDataFolder() = 0;
+  // Copies the bytes of a file into a new file, attributes not included;
+  // false when the target exists or anything fails (no partial copy stays).
+  virtual bool CopyToNewFile(const std::string& from, const std::string& to) = 0;
 };
 
 class Processes {
@@ -90,6 +99,9 @@ class Dialogs {
   // The default error box: the text as given (callers pass ErrorBoxText),
   // application title as caption, stop icon, OK button.
   virtual void ShowError(const std::string& text) = 0;
+  // The error box with the buttons Да and Нет in place of OK (Нет the
+  // default); true when Да was chosen.
+  virtual bool AskError(const std::string& text) = 0;
 };
 
 struct RegistryValue {

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "environment/account_file.h"
+#include "environment/data_folder.h"
 #include "environment/mail_client.h"
 #include "environment/paths.h"
 #include "environment/sent_folder.h"
@@ -11,6 +12,11 @@
 #include "window/unit1.h"
 
 namespace quorvel::window {
+namespace {
+
+constexpr char kCloseWithoutSaving[] = "Закрыть без сохранения?";
+
+}  // namespace
 
 bool TForm1::StartupStep(const std::function<void()>& step) {
   try {
@@ -27,8 +33,11 @@ bool TForm1::StartupStep(const std::function<void()>& step) {
 // without which a hidden window could not be brought back.
 void TForm1::FormCreate() {
   programDir_ = quorvel::ProgramDir(services_.exePath);
-  context_.sentDir = quorvel::SentDir(programDir_);
-  settingsFile_ = quorvel::SettingsFile(programDir_);
+  const DataFolder data = ChooseDataFolder(services_.files, programDir_);
+  context_.sentDir = quorvel::SentDir(data.path);
+  settingsFile_ = quorvel::SettingsFile(data.path);
+  // The help says the copies go beside the program; here they don't.
+  if (data.perUser) AddTip(CBox_Ren, hwnd_, SentFolderHint(context_.sentDir));
 
   SetLinkTexts();
 
@@ -61,10 +70,18 @@ void TForm1::FormClose() {
 void TForm1::OnClose() {
   try {
     FormClose();
+    saveFailed_ = false;
   } catch (const std::exception& e) {
     // The settings are not saved: the window stays, a later close tries again.
-    services_.dialogs.ShowError(ErrorBoxText(e.what()));
-    return;
+    // When that fails too, the user may give up the settings and close: a
+    // file that can't be written must not keep the program open for good.
+    const std::string text = ErrorBoxText(e.what());
+    if (!saveFailed_) {
+      saveFailed_ = true;
+      services_.dialogs.ShowError(text);
+      return;
+    }
+    if (!services_.dialogs.AskError(text + "\n\n" + kCloseWithoutSaving)) return;
   }
   // The pauses of a run handle messages, so a close can arrive inside one:
   // the run must finish on a living window, so the end waits for it.

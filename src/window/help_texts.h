@@ -64,6 +64,11 @@ inline std::string SiteHint() {
 inline std::string MailHint() {
   return std::string("Написать автору:\r\n") + kAuthorMail;
 }
+// CBox_Ren's tooltip where the copies are not beside the program.
+inline std::string SentFolderHint(std::string sentDir) {
+  if (sentDir.size() > 3 && sentDir.back() == '\\') sentDir.pop_back();
+  return "Копии с сокращенными расширениями помещаются в папку:\r\n" + sentDir;
+}
 
 // Handed to the shell as they are: no escaping, the title's two blanks included.
 inline std::string SiteAddress() {

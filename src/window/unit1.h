@@ -37,7 +37,7 @@ struct FormServices {
   platform::Dialogs& dialogs;
   platform::Registry& registry;
   platform::Profiles& profiles;
-  std::string exePath;  // the program's own; its folder holds the settings and Sent
+  std::string exePath;  // the program's own; see ChooseDataFolder for where its data goes
   // Opens an http or mailto address with the user's default program.
   std::function<void(HWND owner, const std::string& address)> openAddress;
   bool endsProgram = false;  // destroying the window posts WM_QUIT
@@ -220,6 +220,7 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   std::vector<Placed> placed_;
   int makingDepth_ = 0;
   bool closeAsked_ = false;  // the end waits for the run under way
+  bool saveFailed_ = false;  // the last close could not save the settings
   std::string programDir_;
   std::string settingsFile_;
   AppliedSettings applied_;

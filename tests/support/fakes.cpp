@@ -147,7 +147,8 @@ bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to) {
   if (log) log->push_back("copy " + from + " -> " + to);
   auto src = files_.find(Key(from));
   // Windows can't copy a file onto itself.
-  if (src == files_.end() || Key(from) == Key(to) || !folders_.count(Key(Folder(to))) || folders_.count(Key(to))) return false;
+  if (src == files_.end() || Key(from) == Key(to) || !CanWriteIn(Folder(to)) || folders_.count(Key(to)))
+    return false;
   auto dst = files_.find(Key(to));
   if (dst != files_.end() && (dst->second.readOnly || dst->second.lockedForWriting)) return false;
   File copy = src->second;
@@ -158,7 +159,7 @@ bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to) {
 }
 
 bool FakeFileSystem::CreateFolder(const std::string& path) {
-  if (Exists(path) || !folders_.count(Key(Folder(Key(path))))) return false;
+  if (Exists(path) || !CanWriteIn(Folder(Key(path)))) return false;
   AddFolder(path);
   return true;
 }
@@ -182,7 +183,8 @@ std::vector<platform::DirEntry> FakeFileSystem::List(const std::string& pattern)
 
 bool FakeFileSystem::DeleteFile(const std::string& path) {
   auto it = files_.find(Key(path));
-  if (it == files_.end() || it->second.readOnly || it->second.lockedForWriting) return false;
+  if (it == files_.end() || it->second.readOnly || it->second.lockedForWriting || !CanWriteIn(Folder(Key(path))))
+    return false;
   files_.erase(it);
   return true;
 }
@@ -200,6 +202,18 @@ bool FakeFileSystem::SetCurrentFolder(const std::string& path, unsigned long* er
     return false;
   }
   current_ = names_[Key(full)];
+  return true;
+}
+
+bool FakeFileSystem::CanWriteIn(const std::string& folder) {
+  return folders_.count(Key(folder)) && !unwritable_.count(Key(folder));
+}
+
+bool FakeFileSystem::CopyToNewFile(const std::string& from, const std::string& to) {
+  copies.emplace_back(from, to);
+  auto src = files_.find(Key(from));
+  if (src == files_.end() || Exists(to) || !CanWriteIn(Folder(to))) return false;
+  AddFile(to, src->second.content);
   return true;
 }
 

@@ -39,6 +39,10 @@ class FakeFileSystem : public platform::FileSystem {
   std::vector<std::pair<std::string, std::string>> copies;  // (from, to) in order
   std::vector<std::string> sizeLookups;                      // names passed to FileSize, in order
   EventLog* log = nullptr;
+  // A folder in which nothing can be created, copied to or deleted (as
+  // Program Files is for a standard user).
+  void MakeUnwritable(const std::string& folder) { unwritable_.insert(Key(folder)); }
+  std::string localAppData;  // LocalAppDataFolder(); empty: none
 
   std::string FullPath(const std::string& name) override;
   std::optional<std::uint64_t> FileSize(const std::string& name) override;
@@ -54,11 +58,15 @@ class FakeFileSystem : public platform::FileSystem {
   std::optional<std::string> ReadAnsiTextFile(const std::string& path) override;
   std::string CurrentFolder() override { return current_; }
   bool SetCurrentFolder(const std::string& path, unsigned long* errorCode) override;
+  bool CanWriteIn(const std::string& folder) override;
+  std::string LocalAppDataFolder() override { return localAppData; }
+  bool CopyToNewFile(const std::string& from, const std::string& to) override;
 
  private:
   // Paths compare as the system compares them: letters without regard to
   // case, trailing dots and blanks dropped.
   static std::string Key(const std::string& path);
+  std::set<std::string> unwritable_;        // Key(path)
   std::string current_;
   std::map<std::string, File> files_;       // by Key(path)
   std::map<std::string, std::string> names_;  // Key(path) -> path as added
@@ -111,9 +119,14 @@ class FakeWaiter : public platform::Waiter {
 
 class FakeDialogs : public platform::Dialogs {
  public:
-  std::vector<std::string> messages, errors;
+  std::vector<std::string> messages, errors, questions;
+  bool answerYes = false;  // what AskError answers
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void ShowError(const std::string& text) override { errors.push_back(text); }
+  bool AskError(const std::string& text) override {
+    questions.push_back(text);
+    return answerYes;
+  }
 };
 
 class FakeRegistry : public platform::Registry {

@@ -1,5 +1,10 @@
-#include "platform/win32/encoding.h"
+// clang-format off
+#include <shlobj.h>
+// After shlobj.h: it drops the CopyFile and DeleteFile macros again.
 #include "platform/win32/win32_platform.h"
+// clang-format on
+
+#include "platform/win32/encoding.h"
 
 namespace quorvel::win32 {
 namespace {
@@ -161,6 +166,65 @@ bool Win32FileSystem::SetCurrentFolder(const std::string& path, unsigned long* e
   DWORD code = GetLastError();
   if (errorCode != nullptr) *errorCode = code;
   return false;
+}
+
+bool Win32FileSystem::CanWriteIn(const std::string& folder) {
+  // Attributes and ACLs can't tell (root, read-only media, inherited denials):
+  // only creating and writing a file can. The system removes it on close.
+  const std::string base = folder + "~Quorvel-" + std::to_string(GetCurrentProcessId()) + "-";
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    HANDLE file = CreateFileW(Extended(base + std::to_string(attempt) + ".tmp").c_str(), GENERIC_WRITE | DELETE,
+                              0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;  // left by a process that ended abruptly
+      return false;
+    }
+    DWORD written = 0;
+    const bool wrote = WriteFile(file, "Q", 1, &written, nullptr) && written == 1;
+    CloseHandle(file);
+    return wrote;
+  }
+  return false;
+}
+
+std::string Win32FileSystem::LocalAppDataFolder() {
+  PWSTR path = nullptr;
+  std::string folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path))) folder = Narrow(path);
+  CoTaskMemFree(path);
+  while (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+  return folder;
+}
+
+bool Win32FileSystem::CopyToNewFile(const std::string& from, const std::string& to) {
+  HANDLE source = CreateFileW(Extended(from).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (source == INVALID_HANDLE_VALUE) return false;
+  const std::wstring target = Extended(to);
+  HANDLE copy = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (copy == INVALID_HANDLE_VALUE) {
+    CloseHandle(source);
+    return false;
+  }
+  bool ok = true;
+  char chunk[64 * 1024];
+  for (;;) {
+    DWORD got = 0, put = 0;
+    if (!ReadFile(source, chunk, sizeof chunk, &got, nullptr)) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    if (!WriteFile(copy, chunk, got, &put, nullptr) || put != got) {
+      ok = false;
+      break;
+    }
+  }
+  CloseHandle(source);
+  CloseHandle(copy);
+  if (!ok) ::DeleteFileW(target.c_str());
+  return ok;
 }
 
 }  // namespace quorvel::win32

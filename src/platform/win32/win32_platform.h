@@ -34,6 +34,9 @@ class Win32FileSystem : public platform::FileSystem {
   std::optional<std::string> ReadAnsiTextFile(const std::string& path) override;
   std::string CurrentFolder() override;
   bool SetCurrentFolder(const std::string& path, unsigned long* errorCode) override;
+  bool CanWriteIn(const std::string& folder) override;
+  std::string LocalAppDataFolder() override;
+  bool CopyToNewFile(const std::string& from, const std::string& to) override;
 };
 
 class Win32Processes : public platform::Processes {
@@ -98,6 +101,7 @@ class Win32Dialogs : public platform::Dialogs {
 
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
+  bool AskError(const std::string& text) override;
 
  private:
   std::string caption_;

@@ -112,6 +112,31 @@ DocumentedRadioButtons::~DocumentedRadioButtons() {
   if (hook_) UnhookWindowsHookEx(hook_);
 }
 
+std::string TipOf(HWND tool) {
+  // The window makes its tooltips when the mouse first comes over it.
+  HWND top = GetAncestor(tool, GA_ROOT);
+  SendMessageW(top, WM_SETCURSOR, reinterpret_cast<WPARAM>(top), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  HWND tooltip = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND hwnd, LPARAM found) {
+        wchar_t name[32];
+        if (GetClassNameW(hwnd, name, 32) && lstrcmpW(name, TOOLTIPS_CLASSW) == 0)
+          *reinterpret_cast<HWND*>(found) = hwnd;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tooltip));
+  if (!tooltip) return "<no tooltip window>";
+  wchar_t text[512] = L"";
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.hwnd = GetParent(tool);
+  info.uId = reinterpret_cast<UINT_PTR>(tool);
+  info.lpszText = text;
+  SendMessageW(tooltip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&info));
+  return win32::Narrow(text);
+}
+
 void FormTest::SetUp() {
   wchar_t temp[MAX_PATH], old[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);

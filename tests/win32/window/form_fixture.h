@@ -51,6 +51,10 @@ class DocumentedRadioButtons {
   HHOOK hook_;
 };
 
+// The tooltip text of a control (empty when it has none), once the mouse has
+// come over its window.
+std::string TipOf(HWND tool);
+
 class FormTest : public ::testing::Test {
  protected:
   // The files are made in the scratch folder before the form lists it.

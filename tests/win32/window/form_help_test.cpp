@@ -28,26 +28,6 @@ class FormHelpTest : public FormTest {
     SendMessageW(label, WM_LBUTTONUP, 0, 0);
   }
   void Tray(UINT mouse) { SendMessageW(form_->RxTray.Window(), TrayIcon::kCallbackMessage, 1, mouse); }
-  std::string Tip(HWND tool) {
-    HWND tooltip = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM found) {
-          wchar_t name[32];
-          if (GetClassNameW(hwnd, name, 32) && lstrcmpW(name, TOOLTIPS_CLASSW) == 0)
-            *reinterpret_cast<HWND*>(found) = hwnd;
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&tooltip));
-    wchar_t text[256] = L"";
-    TTTOOLINFOW info{};
-    info.cbSize = sizeof info;
-    info.hwnd = GetParent(tool);
-    info.uId = reinterpret_cast<UINT_PTR>(tool);
-    info.lpszText = text;
-    SendMessageW(tooltip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&info));
-    return win32::Narrow(text);
-  }
 };
 
 TEST_F(FormHelpTest, HelpButtonTogglesThePanelAndTheOtherButtons) {
@@ -119,8 +99,8 @@ TEST_F(FormHelpTest, PanelCarriesItsTextsAndHints) {
     EXPECT_NE(help.find("в папку \"Sent\" в папке с программой."), std::string::npos);
     EXPECT_NE(help.find("\r\n     - Нажмите кнопку \"Запуск\"."), std::string::npos);
     EXPECT_NE(Text(form_->Lab_Opis).find("\r\n\r\nПрограмма предназначена"), std::string::npos);
-    EXPECT_EQ(Tip(form_->Lab_Site), "Посетить сайт автора:\r\nwww.quorvel.example");
-    EXPECT_EQ(Tip(form_->Lab_Post), "Написать автору:\r\nsupport@quorvel.example");
+    EXPECT_EQ(TipOf(form_->Lab_Site), "Посетить сайт автора:\r\nwww.quorvel.example");
+    EXPECT_EQ(TipOf(form_->Lab_Post), "Написать автору:\r\nsupport@quorvel.example");
     // The blue title lies one pixel up and left of its grey shadow.
     RECT one, two;
     GetWindowRect(form_->Lab_Title1, &one);

@@ -3,6 +3,8 @@
 
 #include "win32/window/form_fixture.h"
 
+#include <gmock/gmock.h>
+
 namespace quorvel::window::testing {
 namespace {
 
@@ -32,6 +34,7 @@ TEST_F(FormSettingsTest, FirstStartShowsTheDefaultsWithTheirEnabledStates) {
   EXPECT_TRUE(dialogs_.errors.empty());
   EXPECT_EQ(form_->SettingsFile(), folder_ + "\\Quorvel.ini");
   EXPECT_EQ(form_->SentDir(), folder_ + "\\Sent\\");
+  EXPECT_EQ(TipOf(form_->CBox_Ren), "") << "the help's \"beside the program\" holds";
   EXPECT_EQ(form_->ClientPath(), "c:\\bat\\thebat.exe");
   EXPECT_FALSE(files_.Exists(folder_ + "\\Sent\\old.zi")) << "the Sent folder is emptied";
 
@@ -290,6 +293,65 @@ TEST_F(FormSettingsTest, FailedSaveKeepsTheWindowOpenAndALaterCloseTriesAgain) {
   Close();
   EXPECT_FALSE(IsWindow(form_->Handle()));
   EXPECT_EQ(Stored("To"), "later@example.org");
+}
+
+TEST_F(FormSettingsTest, ASaveThatFailsAgainOffersToCloseWithoutSaving) {
+  MakeForm();
+  profiles_.readOnlyFiles.insert(SettingsPath());
+  const std::string error = "Unable to write to " + SettingsPath() + ".";
+  Close();
+  ASSERT_TRUE(IsWindow(form_->Handle()));
+  EXPECT_EQ(dialogs_.errors, std::vector<std::string>{error});
+  EXPECT_TRUE(dialogs_.questions.empty()) << "the first failure is the plain error box";
+
+  Close();  // Нет: the window stays, as after the first failure
+  ASSERT_TRUE(IsWindow(form_->Handle()));
+  const std::string question = error + "\n\nЗакрыть без сохранения?";
+  EXPECT_EQ(dialogs_.questions, std::vector<std::string>{question});
+
+  dialogs_.answerYes = true;  // Да: the program ends as a close does, nothing saved
+  HWND hwnd = form_->Handle();
+  Close();
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(dialogs_.questions, (std::vector<std::string>{question, question}));
+  EXPECT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_TRUE(profiles_.writes.empty());
+}
+
+TEST_F(FormSettingsTest, AnUnwritableProgramFolderKeepsTheDataInTheUsersFolder) {
+  const std::string local = "C:\\Users\\u\\AppData\\Local";
+  const std::string perUser = local + "\\Quorvel\\";
+  files_.AddFolder("C:\\Users\\u\\AppData");
+  files_.AddFolder(local);
+  files_.localAppData = local;
+  files_.MakeUnwritable(folder_);
+  profiles_.files[perUser + "Quorvel.ini"].push_back({"To", "kept@example.org"});
+  MakeForm({"a.txt"});
+
+  EXPECT_TRUE(dialogs_.errors.empty());
+  EXPECT_EQ(form_->ProgramDir(), folder_ + "\\");
+  EXPECT_EQ(form_->SettingsFile(), perUser + "Quorvel.ini");
+  EXPECT_EQ(form_->SentDir(), perUser + "Sent\\");
+  EXPECT_EQ(Text(form_->Edit_To), "kept@example.org");
+  // The help still says "beside the program"; the check box's tooltip tells the truth.
+  EXPECT_EQ(TipOf(form_->CBox_Ren),
+            "Копии с сокращенными расширениями помещаются в папку:\r\n" + perUser + "Sent");
+
+  // A run with shortening copies into the user's Sent folder, which Start creates.
+  SetText(form_->Edit_To, "me@example.org");
+  Click(form_->CBox_Ren);
+  form_->Lists().SelectAll(true);
+  Click(form_->But_Start);
+  ASSERT_EQ(processes_.started.size(), 1u);
+  EXPECT_TRUE(files_.Exists(perUser + "Sent\\a.tx"));
+  EXPECT_NE(processes_.started[0].commandLine.find(perUser + "Sent\\a.tx"), std::string::npos)
+      << processes_.started[0].commandLine;
+
+  Close();
+  EXPECT_FALSE(IsWindow(form_->Handle()));
+  EXPECT_EQ(profiles_.files.count(SettingsPath()), 0u) << "nothing is written beside the program";
+  EXPECT_THAT(profiles_.files[perUser + "Quorvel.ini"],
+              ::testing::Contains(std::pair<std::string, std::string>("To", "me@example.org")));
 }
 
 }  // namespace
