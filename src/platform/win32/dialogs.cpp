@@ -6,17 +6,14 @@ namespace {
 
 thread_local HHOOK questionHook = nullptr;
 
-// The system names Yes and No in its own language; the window speaks Russian
-// on any Windows, so the box about to show gets Russian buttons.
+// The box names Yes and No in the system's language while it initialises;
+// the window speaks Russian on any Windows, so once that is done the buttons
+// get their Russian names.
 LRESULT CALLBACK RussianButtons(int code, WPARAM wp, LPARAM lp) {
-  if (code == HCBT_ACTIVATE) {
-    HWND box = reinterpret_cast<HWND>(wp);
-    wchar_t name[16] = L"";
-    GetClassNameW(box, name, 16);
-    if (lstrcmpW(name, L"#32770") == 0) {
-      SetDlgItemTextW(box, IDYES, Widen("Да").c_str());
-      SetDlgItemTextW(box, IDNO, Widen("Нет").c_str());
-    }
+  const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lp);
+  if (code == HC_ACTION && call->message == WM_INITDIALOG) {
+    SetDlgItemTextW(call->hwnd, IDYES, Widen("&Да").c_str());
+    SetDlgItemTextW(call->hwnd, IDNO, Widen("&Нет").c_str());
   }
   return CallNextHookEx(questionHook, code, wp, lp);
 }
@@ -32,7 +29,7 @@ void Win32Dialogs::ShowError(const std::string& text) {
 }
 
 bool Win32Dialogs::AskError(const std::string& text) {
-  questionHook = SetWindowsHookExW(WH_CBT, RussianButtons, nullptr, GetCurrentThreadId());
+  questionHook = SetWindowsHookExW(WH_CALLWNDPROCRET, RussianButtons, nullptr, GetCurrentThreadId());
   const int answer = MessageBoxW(owner_, Widen(text).c_str(), Widen(caption_).c_str(),
                                  MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON2);
   if (questionHook) UnhookWindowsHookEx(questionHook);

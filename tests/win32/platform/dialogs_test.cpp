@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "platform/win32/encoding.h"
 #include "platform/win32/win32_platform.h"
@@ -17,6 +18,8 @@ struct SeenBox {
   bool hasText = false;
   bool hasIcon = false;
   int buttons = 0;
+  std::vector<std::string> buttonTexts;  // visible buttons, in child order
+  int defaultId = 0;                     // the button drawn as the default one
 };
 
 BOOL CALLBACK InspectChild(HWND child, LPARAM param) {
@@ -24,7 +27,14 @@ BOOL CALLBACK InspectChild(HWND child, LPARAM param) {
   wchar_t className[64] = {};
   GetClassNameW(child, className, 64);
   if (!IsWindowVisible(child)) return TRUE;
-  if (lstrcmpiW(className, L"Button") == 0) ++box->first->buttons;
+  if (lstrcmpiW(className, L"Button") == 0) {
+    ++box->first->buttons;
+    wchar_t caption[64] = {};
+    GetWindowTextW(child, caption, 64);
+    box->first->buttonTexts.push_back(Narrow(caption));
+    if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+      box->first->defaultId = GetDlgCtrlID(child);
+  }
   if (lstrcmpiW(className, L"Static") == 0) {
     LONG style = GetWindowLongW(child, GWL_STYLE);
     if ((style & SS_TYPEMASK) == SS_ICON && SendMessageW(child, STM_GETICON, 0, 0) != 0) {
@@ -37,9 +47,10 @@ BOOL CALLBACK InspectChild(HWND child, LPARAM param) {
   return TRUE;
 }
 
-// Shows the box on this thread while a watcher finds it, reads it, closes it.
+// Shows the box on this thread while a watcher finds it, reads it, and
+// presses the button with the id press.
 template <typename Show>
-SeenBox Watch(const std::string& text, Show show) {
+SeenBox Watch(const std::string& text, Show show, int press = IDOK) {
   SeenBox seen;
   std::wstring wideText = Widen(text);
   std::thread watcher([&] {
@@ -52,7 +63,7 @@ SeenBox Watch(const std::string& text, Show show) {
       seen.owner = GetWindow(box, GW_OWNER);
       std::pair<SeenBox*, std::wstring*> param{&seen, &wideText};
       EnumChildWindows(box, InspectChild, reinterpret_cast<LPARAM>(&param));
-      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      PostMessageW(box, WM_COMMAND, press, 0);
     }
   });
   show();
@@ -91,6 +102,64 @@ TEST_F(Win32DialogsTest, ErrorShowsTheStopIcon) {
   EXPECT_TRUE(seen.hasText);
   EXPECT_TRUE(seen.hasIcon);
   EXPECT_EQ(seen.buttons, 1);
+}
+
+// Makes this thread's boxes name their buttons as an English system does:
+// Wine under a Russian locale already says Да and Нет. The names are set as
+// the box's initialisation ends, ahead of any hook that was in place before
+// the box was created, so like the system's own names.
+class EnglishSystem {
+ public:
+  EnglishSystem() { created_ = SetWindowsHookExW(WH_CBT, OnCreate, nullptr, GetCurrentThreadId()); }
+  ~EnglishSystem() {
+    UnhookWindowsHookEx(created_);
+    Reset();
+  }
+  bool Active() const { return created_ != nullptr; }
+  // After each box.
+  static void Reset() {
+    if (atInit_) UnhookWindowsHookEx(atInit_);
+    atInit_ = nullptr;
+  }
+
+ private:
+  static LRESULT CALLBACK OnCreate(int code, WPARAM wp, LPARAM lp) {
+    if (code == HCBT_CREATEWND && !atInit_)
+      atInit_ = SetWindowsHookExW(WH_CALLWNDPROCRET, AtInit, nullptr, GetCurrentThreadId());
+    return CallNextHookEx(nullptr, code, wp, lp);
+  }
+  static LRESULT CALLBACK AtInit(int code, WPARAM wp, LPARAM lp) {
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lp);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG) {
+      SetDlgItemTextW(call->hwnd, IDYES, L"&Yes");
+      SetDlgItemTextW(call->hwnd, IDNO, L"&No");
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+  }
+  HHOOK created_ = nullptr;
+  static inline HHOOK atInit_ = nullptr;
+};
+
+TEST_F(Win32DialogsTest, QuestionHasRussianYesAndNoWithNoAsTheDefault) {
+  Win32Dialogs dialogs(kCaption, owner);
+  EnglishSystem english;
+  ASSERT_TRUE(english.Active());
+  const std::string text = "Unable to write to C:\\Quorvel.ini.\n\nЗакрыть без сохранения?";
+  for (const auto& [press, yes] : {std::pair{IDYES, true}, std::pair{IDNO, false}}) {
+    bool answer = !yes;
+    SeenBox seen = Watch(text, [&] { answer = dialogs.AskError(text); }, press);
+    EnglishSystem::Reset();
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.owner, owner);
+    EXPECT_TRUE(seen.hasText);
+    EXPECT_TRUE(seen.hasIcon);
+    EXPECT_EQ(seen.buttonTexts, (std::vector<std::string>{"&Да", "&Нет"}));
+    EXPECT_EQ(seen.defaultId, IDNO);
+    EXPECT_EQ(answer, yes) << press;
+  }
+  // The Russian names are for that box alone.
+  SeenBox later = Watch("x", [&] { MessageBoxW(owner, L"x", Widen(kCaption).c_str(), MB_YESNO); }, IDNO);
+  EXPECT_EQ(later.buttonTexts, (std::vector<std::string>{"&Yes", "&No"}));
 }
 
 TEST(WindowsErrorTextTest, GivesTheSystemTextWithoutLineBreakOrFullStop) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/win32/win32_platform.h"
+#include "support/unwritable_folder.h"
 #include "support/win32_scratch.h"
 
 namespace quorvel::win32 {
@@ -11,6 +12,8 @@ namespace {
 using testing::Exists;
 using testing::ReadBytes;
 using testing::ScratchFolder;
+using testing::CanCreateFileIn;
+using testing::SetUnwritable;
 using testing::WriteBytes;
 
 class Win32FileSystemTest : public ::testing::Test {
@@ -198,6 +201,67 @@ TEST_F(Win32FileSystemTest, IsFileOnlyForAnExistingFile) {
   EXPECT_TRUE(fs.IsFile(dir / "thebat.exe"));
   EXPECT_FALSE(fs.IsFile(dir / "thebat"));
   EXPECT_FALSE(fs.IsFile(dir.Path()));
+}
+
+TEST_F(Win32FileSystemTest, CopyToNewFileCopiesTheBytesButNotTheAttributesAndNeverOverwrites) {
+  const std::string bytes("[Option]\r\nTo=\xe0\xe4\0\n\xff", 17);
+  ASSERT_TRUE(WriteBytes(dir / "Quorvel.ini", bytes));
+  SetFileAttributesW(Widen(dir / "Quorvel.ini").c_str(), FILE_ATTRIBUTE_READONLY);
+  ASSERT_TRUE(fs.CreateFolder(dir / "user"));
+
+  EXPECT_TRUE(fs.CopyToNewFile(dir / "Quorvel.ini", dir / "user\\Quorvel.ini"));
+  EXPECT_EQ(ReadBytes(dir / "user\\Quorvel.ini"), bytes);
+  EXPECT_EQ(GetFileAttributesW(Widen(dir / "user\\Quorvel.ini").c_str()) & FILE_ATTRIBUTE_READONLY, 0u)
+      << "the copy must stay writable";
+
+  ASSERT_TRUE(WriteBytes(dir / "user\\Quorvel.ini", "mine"));
+  EXPECT_FALSE(fs.CopyToNewFile(dir / "Quorvel.ini", dir / "user\\Quorvel.ini"));
+  EXPECT_EQ(ReadBytes(dir / "user\\Quorvel.ini"), "mine");
+  EXPECT_FALSE(fs.CopyToNewFile(dir / "missing.ini", dir / "user\\other.ini"));
+  EXPECT_FALSE(Exists(dir / "user\\other.ini"));
+  SetFileAttributesW(Widen(dir / "Quorvel.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(Win32FileSystemTest, LocalAppDataFolderIsAnExistingFolderWithoutTrailingBackslash) {
+  const std::string local = fs.LocalAppDataFolder();
+  ASSERT_FALSE(local.empty());
+  EXPECT_NE(local.back(), '\\');
+  EXPECT_TRUE(fs.IsFolder(local)) << local;
+}
+
+// A folder nobody may write in, root included; unlocked whatever the outcome.
+class UnwritableFolderTest : public Win32FileSystemTest {
+ protected:
+  void SetUp() override {
+    Win32FileSystemTest::SetUp();
+    locked_ = Widen(dir / "locked");
+    ASSERT_TRUE(CreateDirectoryW(locked_.c_str(), nullptr));
+    ASSERT_TRUE(SetUnwritable(locked_, true)) << "chattr and chmod both failed";
+    if (CanCreateFileIn(locked_)) GTEST_SKIP() << "this system lets the tests write in any folder";
+  }
+  void TearDown() override {
+    EXPECT_TRUE(SetUnwritable(locked_, false));
+    Win32FileSystemTest::TearDown();
+  }
+  std::wstring locked_;
+};
+
+TEST_F(Win32FileSystemTest, CanWriteInAWritableFolderLeavesNothingBehind) {
+  EXPECT_TRUE(fs.CanWriteIn(dir.Path() + "\\"));
+  EXPECT_TRUE(fs.CanWriteIn(dir.Path() + "\\"));
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Widen(dir / "*").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  int entries = 0;
+  do ++entries;
+  while (FindNextFileW(search, &found));
+  FindClose(search);
+  EXPECT_EQ(entries, 2) << "only . and .. remain";
+  EXPECT_FALSE(fs.CanWriteIn(dir / "missing\\"));
+}
+
+TEST_F(UnwritableFolderTest, CanWriteInSaysNoWhereNothingCanBeCreated) {
+  EXPECT_FALSE(fs.CanWriteIn(Narrow(locked_) + "\\"));
 }
 
 }  // namespace
