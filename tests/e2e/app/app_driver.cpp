@@ -396,7 +396,7 @@ HWND QuorvelProcess::WaitForForm(int timeoutMs) const {
   return form;
 }
 
-bool QuorvelProcess::AnswerErrorBox(ErrorBox* box, int timeoutMs) const {
+bool QuorvelProcess::AnswerErrorBox(ErrorBox* box, int press, int timeoutMs) const {
   HWND dialog = nullptr;
   if (!WaitUntil(
           [&] {
@@ -410,9 +410,15 @@ bool QuorvelProcess::AnswerErrorBox(ErrorBox* box, int timeoutMs) const {
   box->caption = Text(dialog);
   HWND text = GetDlgItem(dialog, kMessageBoxText);
   box->text = text ? Text(text) : std::string();
-  HWND ok = GetDlgItem(dialog, IDOK);
-  if (!ok) return false;
-  PostMessageW(ok, BM_CLICK, 0, 0);
+  box->buttons.clear();
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t name[16] = L"";
+    GetClassNameW(child, name, 16);
+    if (lstrcmpiW(name, L"Button") == 0 && IsWindowVisible(child)) box->buttons.push_back(Text(child));
+  }
+  HWND button = GetDlgItem(dialog, press);
+  if (!button || !IsWindowVisible(button)) return false;
+  PostMessageW(button, BM_CLICK, 0, 0);
   return WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, timeoutMs);
 }
 

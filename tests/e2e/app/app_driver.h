@@ -92,6 +92,7 @@ bool SelectItems(HWND listBox, const std::vector<std::string>& names);
 
 struct ErrorBox {
   std::string caption, text;
+  std::vector<std::string> buttons;  // the visible ones' captions, in order
 };
 
 // A running Quorvel.exe; a process still alive at the end is terminated.
@@ -105,8 +106,9 @@ class QuorvelProcess {
   HWND WaitForForm(int timeoutMs = 20000) const;
   // Top-level windows of the process of a class, visible ones only.
   std::vector<HWND> Windows(const wchar_t* className, bool visibleOnly = true) const;
-  // Reads the first message box of the process and presses its OK button.
-  bool AnswerErrorBox(ErrorBox* box, int timeoutMs = 20000) const;
+  // Reads the first message box of the process and presses its button with
+  // the id press (IDOK, IDYES, IDNO); false when there is none.
+  bool AnswerErrorBox(ErrorBox* box, int press = IDOK, int timeoutMs = 20000) const;
   bool HasErrorBox() const { return !Windows(L"#32770").empty(); }
   // Waits for the process to end; false on a timeout.
   bool WaitForExit(DWORD* exitCode, int timeoutMs = 20000);

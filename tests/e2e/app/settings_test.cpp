@@ -159,5 +159,40 @@ TEST_F(SettingsTest, AnUnwritableSettingsFileRefusesTheCloseAndKeepsItsValues) {
   EXPECT_THAT(lines, ::testing::Contains("Type=*.zip"));
 }
 
+TEST_F(SettingsTest, ASaveThatFailsAgainAsksWhetherToCloseWithoutSaving) {
+  const std::string stored = "[Option]\r\nTo=kept@example.org\r\n";
+  WriteBytes(folders_->Settings(), stored);
+  ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
+  SetText(controls_->Edit_To, "changed@example.org");
+  // Another program holds the file without sharing it: every write fails.
+  HANDLE held = CreateFileW(folders_->Settings().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const std::string error = "Unable to write to " + U(folders_->Settings()) + ".";
+
+  PostMessageW(controls_->But_Close, BM_CLICK, 0, 0);
+  ErrorBox box;
+  ASSERT_TRUE(process_->AnswerErrorBox(&box));
+  EXPECT_EQ(box.text, error);
+  EXPECT_EQ(box.buttons.size(), 1u) << "OK alone";
+
+  // Again, and Нет: the window stays as before.
+  PostMessageW(controls_->But_Close, BM_CLICK, 0, 0);
+  ASSERT_TRUE(process_->AnswerErrorBox(&box, IDNO)) << "no question: " << box.text;
+  EXPECT_EQ(box.caption, "Quorvel  ver 1.1");
+  EXPECT_EQ(box.text, error + "\n\nЗакрыть без сохранения?");
+  EXPECT_EQ(box.buttons, (std::vector<std::string>{"&Да", "&Нет"}));
+  ASSERT_TRUE(WaitUntil([&] { return !process_->HasErrorBox(); }));
+  ASSERT_TRUE(process_->Running());
+  EXPECT_TRUE(IsWindowVisible(controls_->form));
+
+  // Once more, and Да: the program ends as a close does, nothing written.
+  PostMessageW(controls_->But_Close, BM_CLICK, 0, 0);
+  ASSERT_TRUE(process_->AnswerErrorBox(&box, IDYES)) << "no question: " << box.text;
+  ASSERT_NO_FATAL_FAILURE(ExpectExit());
+  CloseHandle(held);
+  EXPECT_EQ(ReadBytes(folders_->Settings()), stored);
+}
+
 }  // namespace
 }  // namespace quorvel::e2e

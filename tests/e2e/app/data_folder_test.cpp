@@ -1,0 +1,131 @@
+// A copy of the program in a folder that can't be written (Program Files for
+// a standard user): its settings and Sent go to the user's
+// %LOCALAPPDATA%\Quorvel, and it starts, remembers, makes shortened copies
+// and closes like any other.
+#include <shlobj.h>
+
+#include <gmock/gmock.h>
+
+#include "app_fixture.h"
+#include "support/unwritable_folder.h"
+
+namespace quorvel::e2e {
+namespace {
+
+using win32::testing::CanCreateFileIn;
+using win32::testing::SetUnwritable;
+
+std::wstring LocalAppData() {
+  PWSTR path = nullptr;
+  std::wstring folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &path))) folder = path;
+  CoTaskMemFree(path);
+  return folder;
+}
+
+class UnwritableProgramFolderTest : public AppTest {
+ protected:
+  void SetUp() override {
+    program_ = CasesFolder() + W(::testing::UnitTest::GetInstance()->current_test_info()->name()) + L"\\Program";
+    // Left locked by a run that was killed, it could not be cleared.
+    if (Exists(program_)) SetUnwritable(program_, false);
+    const std::wstring local = LocalAppData();
+    ASSERT_FALSE(local.empty());
+    perUser_ = local + L"\\Quorvel\\";
+    RemoveTree(perUser_.substr(0, perUser_.size() - 1));
+    AppTest::SetUp();
+    folders_->WriteAccounts(kAccounts);
+  }
+
+  // Under Wine the tests run as root, whom only the immutable attribute stops.
+  void Lock() {
+    ASSERT_TRUE(SetUnwritable(program_, true));
+    if (CanCreateFileIn(program_)) GTEST_SKIP() << "this system lets the tests write in any folder";
+  }
+
+  void TearDown() override {
+    // Whatever the outcome: an immutable folder can't even be deleted.
+    EXPECT_TRUE(SetUnwritable(program_, false));
+    process_.reset();
+    RemoveTree(perUser_.substr(0, perUser_.size() - 1));
+  }
+
+  // The program's folder as the case made it: nothing added, nothing changed.
+  void ExpectProgramFolderUntouched(const std::vector<std::wstring>& files) {
+    std::vector<std::wstring> all;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folders_->program + L"*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+      if (lstrcmpW(found.cFileName, L".") && lstrcmpW(found.cFileName, L"..")) all.push_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    EXPECT_THAT(all, ::testing::UnorderedElementsAreArray(files));
+  }
+
+  std::wstring program_;  // no trailing backslash
+  std::wstring perUser_;
+};
+
+TEST_F(UnwritableProgramFolderTest, StartsRemembersAndClosesLikeAnyOther) {
+  ASSERT_NO_FATAL_FAILURE(Lock());
+  ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
+  SetText(controls_->Edit_To, "first@example.org");
+  Click(controls_->CBox_Ren);
+  ASSERT_NO_FATAL_FAILURE(CloseByButton());
+  ASSERT_FALSE(process_->HasErrorBox());
+
+  const auto lines = SettingsLines(perUser_ + L"Quorvel.ini");
+  EXPECT_THAT(lines, ::testing::Contains("To=first@example.org"));
+  EXPECT_THAT(lines, ::testing::Contains("Ren=1"));
+  ExpectProgramFolderUntouched({L"Quorvel.exe"});
+
+  ASSERT_NO_FATAL_FAILURE(Launch(folders_->root));
+  EXPECT_EQ(Text(controls_->Edit_To), "first@example.org");
+  EXPECT_TRUE(Checked(controls_->CBox_Ren));
+  ASSERT_NO_FATAL_FAILURE(CloseByButton());
+}
+
+TEST_F(UnwritableProgramFolderTest, ShortenedCopiesGoIntoTheUsersSentAndAreAttached) {
+  const std::string bytes = "report \r\n\x01\x02\xff";
+  WriteBytes(folders_->data + L"report.zip", bytes);
+  ASSERT_NO_FATAL_FAILURE(Lock());
+  ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
+  const Controls& c = *controls_;
+  SetText(c.Edit_To, "drive@example.org");
+  Click(c.RB_SOther);
+  SetText(c.Edit_SOther, "Копия");
+  Click(c.CBox_Ren);
+  ASSERT_TRUE(SelectItems(c.FLBox, {"report.zip"}));
+  PostMessageW(c.But_Start, BM_CLICK, 0, 0);
+
+  ASSERT_TRUE(WaitUntil([&] { return folders_->Log().find(" ok ") != std::string::npos; })) << folders_->Log();
+  ASSERT_TRUE(WaitUntil([&] { return Enabled(c.But_Start); }));
+  EXPECT_EQ(ReadBytes(perUser_ + L"Sent\\report.zi"), bytes);
+  EXPECT_NE(folders_->Log().find(U(perUser_) + "Sent\\report.zi"), std::string::npos) << folders_->Log();
+  // check_messages.py compares the attachment with the original's bytes.
+  WriteBytes(folders_->root + L"expected.tsv",
+             "Outbox\t" + kAccounts[0] + "\tdrive@example.org\tКопия\treport.zi\tData files/report.zip\n");
+  ASSERT_NO_FATAL_FAILURE(CloseByButton());
+  ExpectProgramFolderUntouched({L"Quorvel.exe"});
+}
+
+TEST_F(UnwritableProgramFolderTest, EarlierSettingsBesideTheProgramAreTakenOverByteForByte) {
+  // cp1251 text, a section of another program's: all of it comes along.
+  const std::string earlier = "[Option]\r\nTo=\xe0\xe4\xf0\xe5\xf1@example.org\r\nRen=1\r\n[Other]\r\nx=1\r\n";
+  WriteBytes(folders_->program + L"Quorvel.ini", earlier);
+  ASSERT_NO_FATAL_FAILURE(Lock());
+  ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
+  EXPECT_EQ(ReadBytes(perUser_ + L"Quorvel.ini"), earlier);
+  EXPECT_EQ(Text(controls_->Edit_To), "адрес@example.org");
+  EXPECT_TRUE(Checked(controls_->CBox_Ren));
+
+  SetText(controls_->Edit_To, "new@example.org");
+  ASSERT_NO_FATAL_FAILURE(CloseByButton());
+  EXPECT_THAT(SettingsLines(perUser_ + L"Quorvel.ini"), ::testing::Contains("To=new@example.org"));
+  EXPECT_EQ(ReadBytes(folders_->program + L"Quorvel.ini"), earlier);
+  ExpectProgramFolderUntouched({L"Quorvel.exe", L"Quorvel.ini"});
+}
+
+}  // namespace
+}  // namespace quorvel::e2e
