@@ -14,7 +14,7 @@ DataFolder ChooseDataFolder(platform::FileSystem& files, const std::string& prog
   DataFolder data{folder + "\\", true};
   // Earlier settings, or ones an administrator put beside the program.
   const std::string settings = SettingsFile(data.path), earlier = SettingsFile(programDir);
-  if (!files.FileSize(settings) && files.FileSize(earlier)) files.CopyToNewFile(earlier, settings);
+  if (!files.IsFile(settings) && files.IsFile(earlier)) files.CopyToNewFile(earlier, settings);
   return data;
 }
 
