@@ -25,6 +25,10 @@ inline std::string UnixPath(const std::wstring& path) {
   return out;
 }
 
+// Whether folders can be locked here: under Wine only (on Windows itself the
+// tests that need it skip).
+inline bool CanLockFolders() { return !UnixPath(L"C:\\").empty(); }
+
 // Runs a shell command on the Linux side and waits for it. Wine starts Linux
 // programs but can't wait for them, so the shell writes its exit status into
 // a mark file last, and that file is waited for. False unless the status is 0.

@@ -13,6 +13,7 @@ namespace quorvel::e2e {
 namespace {
 
 using win32::testing::CanCreateFileIn;
+using win32::testing::CanLockFolders;
 using win32::testing::SetUnwritable;
 
 std::wstring LocalAppData() {
@@ -28,7 +29,7 @@ class UnwritableProgramFolderTest : public AppTest {
   void SetUp() override {
     program_ = CasesFolder() + W(::testing::UnitTest::GetInstance()->current_test_info()->name()) + L"\\Program";
     // Left locked by a run that was killed, it could not be cleared.
-    if (Exists(program_)) SetUnwritable(program_, false);
+    if (Exists(program_) && CanLockFolders()) SetUnwritable(program_, false);
     const std::wstring local = LocalAppData();
     ASSERT_FALSE(local.empty());
     perUser_ = local + L"\\Quorvel\\";
@@ -39,13 +40,16 @@ class UnwritableProgramFolderTest : public AppTest {
 
   // Under Wine the tests run as root, whom only the immutable attribute stops.
   void Lock() {
+    if (!CanLockFolders()) GTEST_SKIP() << "locking a folder needs Wine's Linux side";
     ASSERT_TRUE(SetUnwritable(program_, true));
     if (CanCreateFileIn(program_)) GTEST_SKIP() << "this system lets the tests write in any folder";
   }
 
   void TearDown() override {
     // Whatever the outcome: an immutable folder can't even be deleted.
-    EXPECT_TRUE(SetUnwritable(program_, false));
+    if (CanLockFolders()) {
+      EXPECT_TRUE(SetUnwritable(program_, false));
+    }
     process_.reset();
     RemoveTree(perUser_.substr(0, perUser_.size() - 1));
   }

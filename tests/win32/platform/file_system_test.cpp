@@ -13,6 +13,7 @@ using testing::Exists;
 using testing::ReadBytes;
 using testing::ScratchFolder;
 using testing::CanCreateFileIn;
+using testing::CanLockFolders;
 using testing::SetUnwritable;
 using testing::WriteBytes;
 
@@ -234,13 +235,16 @@ class UnwritableFolderTest : public Win32FileSystemTest {
  protected:
   void SetUp() override {
     Win32FileSystemTest::SetUp();
+    if (!CanLockFolders()) GTEST_SKIP() << "locking a folder needs Wine's Linux side";
     locked_ = Widen(dir / "locked");
     ASSERT_TRUE(CreateDirectoryW(locked_.c_str(), nullptr));
     ASSERT_TRUE(SetUnwritable(locked_, true)) << "chattr and chmod both failed";
     if (CanCreateFileIn(locked_)) GTEST_SKIP() << "this system lets the tests write in any folder";
   }
   void TearDown() override {
-    EXPECT_TRUE(SetUnwritable(locked_, false));
+    if (CanLockFolders()) {
+      EXPECT_TRUE(SetUnwritable(locked_, false));
+    }
     Win32FileSystemTest::TearDown();
   }
   std::wstring locked_;
