@@ -27,4 +27,18 @@ std::string BuildMailCommand(const MailCommandInputs& in) {
   return line;
 }
 
+std::string MailSubject(const MailCommandInputs& in) {
+  switch (in.subject) {
+    case SubjectChoice::GmailDrive: {
+      std::string folder = in.receivingFolder.empty() ? "" : in.receivingFolder + "/";
+      return "GMAILFS: /" + folder + in.fileName + " [" + std::to_string(in.fileSize) + ";a;1]";
+    }
+    case SubjectChoice::FileName:
+      return in.fileName;
+    case SubjectChoice::Other:
+      break;
+  }
+  return in.otherSubject;
+}
+
 }  // namespace quorvel

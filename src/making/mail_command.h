@@ -23,4 +23,8 @@ struct MailCommandInputs {
 // Pure text composition: nothing is trimmed, checked or escaped.
 std::string BuildMailCommand(const MailCommandInputs& in);
 
+// The subject the message gets from that line, as The Bat! reads it:
+// "GMAILFS: /backup/report.zip [48213;a;1]", the file name or the other text.
+std::string MailSubject(const MailCommandInputs& in);
+
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <set>
 
@@ -75,6 +76,7 @@ struct RunState {
   std::string processedNames;  // ProcessedNames
   int processedCount = 0;      // ProcessedCount
   int total = 0;               // files selected for the run
+  int started = 0;             // messages handed to the mail client
   CopyNames copies;
   std::optional<std::string> program;  // what is started, found at the first start
 };
@@ -124,9 +126,13 @@ bool MakeOne(MakingWindow& window, MakingContext& context, const std::string& li
   std::string whyNot;
   if (!context.processes.Start(*run.program, BuildMailCommand(mail), &whyNot)) {
     // Every later start would fail the same way: one box, and the run ends.
-    context.dialogs.ShowError(ErrorBoxText(run.program->empty() ? whyNot : *run.program + "\n\n" + whyNot));
+    std::string box = ErrorBoxText(run.program->empty() ? whyNot : *run.program + "\n\n" + whyNot);
+    if (context.journal) context.journal->Error(box);
+    context.dialogs.ShowError(box);
     return false;
   }
+  ++run.started;
+  if (context.journal) context.journal->Message(full, size, MailSubject(mail), mail.send);
 
   if (in.RB_MSentPeriod && run.processedCount < window.SelectedCount()) {
     std::uint64_t period = static_cast<std::uint64_t>(std::max(0, in.RxSpin_MSentPeriod));
@@ -153,23 +159,36 @@ void RestoreSelection(MakingWindow& window, const std::string& processedNames) {
 void MakeClick(MakingWindow& window, MakingContext& context) {
   window.LockWindow();
   window.ClearStop();
+  Journal* journal = context.journal;
+  RunState run(context.files);
   try {
-    RunState run(context.files);
     run.total = window.SelectedCount();
+    if (journal) journal->Start(window.ReadInputs(), run.total);
     int count = window.ItemCount();
     for (int i = 0; i < count; ++i) {
       if (!window.ItemSelected(i)) continue;
       // A stop takes effect between two files: the message under way is
       // never cut off.
       StopRequest stop = window.StopAsked();
-      if (stop == StopRequest::EndProgram) return;  // the program ends: nothing more to do
-      if (stop == StopRequest::Stop) break;
+      if (stop != StopRequest::None) break;
       if (!MakeOne(window, context, window.ItemName(i), run)) break;
     }
-    if (window.StopAsked() == StopRequest::EndProgram) return;
+    StopRequest stop = window.StopAsked();
+    if (journal && stop == StopRequest::Stop) journal->Stop();
+    if (journal) journal->End(run.started);
+    if (stop == StopRequest::EndProgram) return;  // the program ends: nothing more to do
     // When the folder is gone the window has shown the error; the old list
     // stays, but the window must not stay locked for good.
     if (window.Reread()) RestoreSelection(window, run.processedNames);
+  } catch (const std::exception& e) {
+    // The window shows the error once the run has let it go.
+    if (journal) {
+      journal->Error(ErrorBoxText(e.what()));
+      journal->End(run.started);
+    }
+    window.UnlockWindow();
+    window.ShowProgress({});
+    throw;
   } catch (...) {
     window.UnlockWindow();
     window.ShowProgress({});

@@ -2,6 +2,7 @@
 // The making run: one message per selected file, in list order.
 #include <string>
 
+#include "making/journal.h"
 #include "making/making_window.h"
 #include "platform/platform.h"
 
@@ -16,6 +17,7 @@ struct MakingContext {
   platform::Dialogs& dialogs;
   std::string clientPath;  // The Bat!'s executable, from MailClientInfo
   std::string sentDir;     // ends with a backslash
+  Journal* journal = nullptr;  // none: nothing is written
 };
 
 // The body of TForm1::MakeClick.

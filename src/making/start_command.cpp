@@ -35,6 +35,7 @@ StartOutcome StartCommand(MakingWindow& window, MakingContext& context) {
     return StartOutcome::NoTimer;
   }
   auto at = static_cast<std::uint32_t>((in.RxSpin_THour * 60 + in.RxSpin_TMin) * 60000);
+  if (context.journal) context.journal->Wait(in.RxSpin_THour, in.RxSpin_TMin);
   window.ShowProgress({RunProgress::Phase::Waiting, 0, 0, at});
   return StartOutcome::Waiting;
 }
@@ -48,8 +49,9 @@ bool DeferredTick(MakingWindow& window, MakingContext& context) {
   return true;
 }
 
-void CancelDeferredStart(MakingWindow& window) {
+void CancelDeferredStart(MakingWindow& window, MakingContext& context) {
   window.StopTimer();
+  if (context.journal) context.journal->Stop();
   window.UnlockWindow();
   window.ShowProgress({});
 }

@@ -16,7 +16,7 @@ bool DeferredTick(MakingWindow& window, MakingContext& context);
 
 // "Остановить" while a deferred start waits: the timer goes off and the
 // window unlocks; no message is made.
-void CancelDeferredStart(MakingWindow& window);
+void CancelDeferredStart(MakingWindow& window, MakingContext& context);
 
 // Whether a time of day (milliseconds since midnight) lies in the start span
 // hour:minute:00.000 to hour:minute:05.000, both ends included.

@@ -36,6 +36,11 @@ class FileSystem {
   virtual std::string UpperCaseName(const std::string& name) = 0;
   // Whether the path names an existing file (not a folder).
   virtual bool IsFile(const std::string& path) = 0;
+  // Appends the bytes to the file, creating it when missing; the file is
+  // closed again at once and others may read and write it meanwhile.
+  virtual bool AppendToFile(const std::string& path, const std::string& bytes) = 0;
+  // Renames a file, replacing a file of the new name.
+  virtual bool Rename(const std::string& from, const std::string& to) = 0;
   // Creates one folder; false on failure (also when it exists).
   virtual bool CreateFolder(const std::string& path) = 0;
   virtual bool IsFolder(const std::string& path) = 0;
@@ -73,11 +78,17 @@ class Processes {
   virtual bool Start(const std::string& application, const std::string& commandLine, std::string* whyNot) = 0;
 };
 
+struct DateTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
   // The current local time of day in milliseconds since midnight.
   virtual std::uint32_t MillisecondsOfDay() = 0;
+  // The current local date and time.
+  virtual DateTime Now() = 0;
 };
 
 class Waiter {

@@ -34,7 +34,7 @@ void TForm1::N_StopClick() {
     case RunProgress::Phase::Idle:
       break;
     case RunProgress::Phase::Waiting:
-      CancelDeferredStart(*this);
+      CancelDeferredStart(*this, context_);
       break;
     case RunProgress::Phase::Starting:
     case RunProgress::Phase::Pausing:

@@ -38,6 +38,10 @@ void TForm1::FormCreate() {
   settingsFile_ = quorvel::SettingsFile(data.path);
   // The help says the copies go beside the program; here they don't.
   if (data.perUser) AddTip(CBox_Ren, hwnd_, SentFolderHint(context_.sentDir));
+  // The journal lives wherever the settings do.
+  journal_.PlaceBeside(settingsFile_);
+  journal_.Rotate();
+  context_.journal = &journal_;
 
   SetLinkTexts();
 

@@ -151,6 +151,7 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   const std::string& ProgramDir() const { return programDir_; }
   const std::string& SentDir() const { return context_.sentDir; }
   const std::string& SettingsFile() const { return settingsFile_; }
+  const std::string& JournalFile() const { return journal_.Path(); }
   const std::string& ClientPath() const { return context_.clientPath; }
 
  private:
@@ -209,6 +210,7 @@ class TForm1 : public MakingWindow, public SettingsWindow {
 
   FormServices services_;
   MakingContext context_;
+  Journal journal_{services_.files, services_.clock};
   FileLists lists_;
   FormFonts fonts_;
   HWND hwnd_ = nullptr;

@@ -158,6 +158,33 @@ bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to) {
   return true;
 }
 
+bool FakeFileSystem::AppendToFile(const std::string& path, const std::string& bytes) {
+  std::string key = Key(FullPath(path));
+  if (!folders_.count(Key(Folder(key))) || folders_.count(key)) return false;
+  auto it = files_.find(key);
+  if (it == files_.end()) {
+    AddFile(FullPath(path), bytes);
+    return true;
+  }
+  if (it->second.readOnly || it->second.lockedForWriting) return false;
+  it->second.content += bytes;
+  it->second.size = it->second.content.size();
+  return true;
+}
+
+bool FakeFileSystem::Rename(const std::string& from, const std::string& to) {
+  auto src = files_.find(Key(FullPath(from)));
+  if (src == files_.end() || src->second.lockedForWriting || !folders_.count(Key(Folder(Key(FullPath(to))))))
+    return false;
+  auto dst = files_.find(Key(FullPath(to)));
+  if (dst != files_.end() && (dst->second.readOnly || dst->second.lockedForWriting)) return false;
+  File moved = src->second;
+  files_.erase(src);
+  files_[Key(FullPath(to))] = moved;
+  names_[Key(FullPath(to))] = FullPath(to);
+  return true;
+}
+
 bool FakeFileSystem::CreateFolder(const std::string& path) {
   if (Exists(path) || !CanWriteIn(Folder(Key(path)))) return false;
   AddFolder(path);

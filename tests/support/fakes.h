@@ -51,6 +51,8 @@ class FakeFileSystem : public platform::FileSystem {
   // Latin, Greek and Cyrillic letters: enough of the system's table for the tests.
   std::string UpperCaseName(const std::string& name) override;
   bool IsFile(const std::string& path) override { return files_.count(Key(FullPath(path))) > 0; }
+  bool AppendToFile(const std::string& path, const std::string& bytes) override;
+  bool Rename(const std::string& from, const std::string& to) override;
   bool CreateFolder(const std::string& path) override;
   bool IsFolder(const std::string& path) override;
   std::vector<platform::DirEntry> List(const std::string& pattern) override;
@@ -90,8 +92,13 @@ class FakeProcesses : public platform::Processes {
 
 class FakeClock : public platform::Clock {
  public:
-  std::uint32_t now = 0;
+  std::uint32_t now = 0;  // the time of day, in milliseconds
+  int year = 2026, month = 12, day = 13;
   std::uint32_t MillisecondsOfDay() override { return now; }
+  platform::DateTime Now() override {
+    std::uint32_t s = now / 1000;
+    return {year, month, day, static_cast<int>(s / 3600), static_cast<int>(s / 60 % 60), static_cast<int>(s % 60)};
+  }
 };
 
 class FakeWaiter : public platform::Waiter {

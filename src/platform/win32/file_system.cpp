@@ -103,6 +103,20 @@ bool Win32FileSystem::IsFile(const std::string& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool Win32FileSystem::AppendToFile(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(Extended(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == bytes.size();
+}
+
+bool Win32FileSystem::Rename(const std::string& from, const std::string& to) {
+  return MoveFileExW(Extended(from).c_str(), Extended(to).c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
 bool Win32FileSystem::CreateFolder(const std::string& path) {
   return CreateDirectoryW(Extended(path).c_str(), nullptr) != FALSE;
 }

@@ -27,6 +27,8 @@ class Win32FileSystem : public platform::FileSystem {
   bool SameFile(const std::string& a, const std::string& b) override;
   std::string UpperCaseName(const std::string& name) override;
   bool IsFile(const std::string& path) override;
+  bool AppendToFile(const std::string& path, const std::string& bytes) override;
+  bool Rename(const std::string& from, const std::string& to) override;
   bool CreateFolder(const std::string& path) override;
   bool IsFolder(const std::string& path) override;
   std::vector<platform::DirEntry> List(const std::string& pattern) override;
@@ -47,6 +49,7 @@ class Win32Processes : public platform::Processes {
 class Win32Clock : public platform::Clock {
  public:
   std::uint32_t MillisecondsOfDay() override;
+  platform::DateTime Now() override;
 };
 
 class Win32Waiter : public platform::Waiter {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads the messages that Quorvel.exe had the stand-in write, one case folder
 at a time, with Python's email package, and checks them against the
-expected.tsv that the driver left in the case folder."""
+expected.tsv that the driver left in the case folder, and against the
+journal Quorvel.log that the program wrote beside its settings."""
 import email
 import email.policy
 import pathlib
@@ -21,6 +22,20 @@ def expected(case):
         rows.append(dict(box=box, account=account, recipients=recipients, subject=subject, name=name,
                          source=case / source))
     return rows
+
+
+def journal_messages(case):
+    """The journal's message lines as (file name, size, subject, made or sent)."""
+    path = case / "Program" / "Quorvel.log"
+    if not path.exists():
+        return None
+    found = []
+    for line in path.read_bytes().decode("utf-8-sig").split("\r\n"):
+        fields = line.split("\t")
+        if len(fields) > 1 and fields[1] == "message":
+            stamp, _, full, size, subject, how = fields
+            found.append((full.rsplit("\\", 1)[-1], int(size), subject, how))
+    return found
 
 
 def messages(case):
@@ -43,6 +58,11 @@ class QuorvelMessages(unittest.TestCase):
         found = messages(case)
         self.assertEqual(sorted(p.suffix for _, p in found), [".eml"] * len(want), found)
         unmatched = list(want)
+        journal = journal_messages(case)
+        if want:
+            self.assertIsNotNone(journal, f"{case.name}: no Quorvel.log beside Quorvel.ini")
+            # One line per message made, naming the file attached (before shortening).
+            self.assertEqual(len(journal), len(found), journal)
         for box, path in found:
             raw = path.read_bytes()
             # strict: any defect the parser finds raises.
@@ -59,6 +79,11 @@ class QuorvelMessages(unittest.TestCase):
             self.assertEqual([a.addr_spec for a in msg["To"].addresses],
                              [r.strip() for r in row["recipients"].split(",")], path)
             self.assertEqual(parts[0].get_content(), row["source"].read_bytes(), path)
+            if want:
+                line = (row["source"].name, len(row["source"].read_bytes()), str(msg["Subject"]),
+                        "sent" if box == "Sent" else "made")
+                self.assertIn(line, journal, f"{path}: its journal line")
+                journal.remove(line)
         self.assertEqual(unmatched, [])
 
 

@@ -54,6 +54,26 @@ class MakingRunTest : public AppTest {
     return n;
   }
 
+  // Each line of Quorvel.log beside Quorvel.ini without its time stamp;
+  // check_messages.py compares its message lines with the messages made.
+  std::vector<std::string> Journal() const {
+    std::string text = ReadBytes(folders_->program + L"Quorvel.log");
+    std::vector<std::string> lines;
+    if (text.rfind("\xEF\xBB\xBF", 0) != 0) return {"<no journal, or no byte-order mark>"};
+    for (size_t from = 3, end; from < text.size(); from = end + 2) {
+      end = text.find("\r\n", from);
+      if (end == std::string::npos) return {"<a line without CR LF>"};
+      std::string line = text.substr(from, end - from);
+      lines.push_back(line.substr(std::min(line.size(), line.find('\t') + 1)));
+    }
+    return lines;
+  }
+  static std::vector<std::string> Events(const std::vector<std::string>& lines) {
+    std::vector<std::string> events;
+    for (const auto& line : lines) events.push_back(line.substr(0, line.find('\t')));
+    return events;
+  }
+
   std::string expected_;
 };
 
@@ -109,6 +129,12 @@ TEST_F(MakingRunTest, SendsEachSelectedFileWithItsGmailDriveSubjectAfterAPause) 
   std::string log = folders_->Log();
   EXPECT_LT(log.find("report.zip"), log.find("Отчёт за май.txt")) << log;
 
+  std::vector<std::string> journal = Journal();
+  EXPECT_THAT(Events(journal), ::testing::ElementsAre("start", "message", "message", "end"));
+  if (!journal.empty()) {
+    EXPECT_EQ(journal.front(), "start\tsend every 2 s\t" + kAccounts[1] + "\tdrive@example.org\t2");
+    EXPECT_EQ(journal.back(), "end\t2");
+  }
   Expect("Sent", kAccounts[1], "drive@example.org", "GMAILFS: /backup/report.zip [5000;a;1]", report);
   Expect("Sent", kAccounts[1], "drive@example.org",
          "GMAILFS: /backup/Отчёт за май.txt [" + std::to_string(russian.bytes.size()) + ";a;1]", russian);
@@ -202,6 +228,11 @@ TEST_F(MakingRunTest, StopAfterTheFirstMessageEndsThePauseAndSelectsWhatWasSent)
   Sleep(500);
   EXPECT_EQ(Logged(" ok "), 1u) << folders_->Log();
   EXPECT_EQ(Messages(folders_->Sent()), 1u);
+  std::vector<std::string> journal = Journal();
+  EXPECT_THAT(Events(journal), ::testing::ElementsAre("start", "message", "stop", "end"));
+  if (!journal.empty()) {
+    EXPECT_EQ(journal.back(), "end\t1");
+  }
 
   Expect("Sent", kAccounts[0], "drive@example.org", "GMAILFS: /first.bin [100;a;1]", first);
   ASSERT_NO_FATAL_FAILURE(CloseByButton());

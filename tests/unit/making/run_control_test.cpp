@@ -86,7 +86,7 @@ TEST(StopRun, DuringADeferredWaitUnlocksAndMakesNothing) {
   ASSERT_EQ(StartCommand(rig.window, rig.context), StartOutcome::Waiting);
   EXPECT_THAT(rig.window.Progress(), ElementsAre(RunProgress{Phase::Waiting, 0, 0, At(22, 30, 0)}));
 
-  CancelDeferredStart(rig.window);
+  CancelDeferredStart(rig.window, rig.context);
 
   EXPECT_FALSE(rig.window.TimerOn());
   EXPECT_FALSE(rig.window.Locked());

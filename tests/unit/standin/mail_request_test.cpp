@@ -71,6 +71,8 @@ TEST(MailRequest, ReadsBackTheLinesQuorvelBuilds) {
     EXPECT_EQ(r.account, c.in.account);
     EXPECT_EQ(r.recipients, std::vector<std::string>{"archive"});
     EXPECT_EQ(r.subject, c.subject);
+    // What the journal writes is what The Bat! reads from the line.
+    EXPECT_EQ(MailSubject(c.in), c.subject);
     EXPECT_EQ(r.attachment, c.attachment);
     EXPECT_EQ(r.send, c.in.send);
   }

@@ -153,5 +153,34 @@ TEST_F(FormStartTest, ExitClosesTheWindow) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// The journal sits beside the settings file, wherever that is, and a large
+// one is put aside when the window is made.
+TEST_F(FormTest, JournalBesideTheSettingsRotatedAtStartUpAndWrittenByARun) {
+  const std::string log = folder_ + "\\Quorvel.log";
+  files_.AddFile(log, "an old journal").size = 2 * 1024 * 1024;
+  MakeForm({"one.txt"});
+  const std::string& settings = form_->SettingsFile();
+  EXPECT_EQ(form_->JournalFile(), settings.substr(0, settings.rfind('\\') + 1) + "Quorvel.log");
+  ASSERT_EQ(form_->JournalFile(), log);
+  ASSERT_NE(files_.Find(log + ".1"), nullptr);
+  EXPECT_EQ(files_.Find(log + ".1")->content, "an old journal");
+  EXPECT_FALSE(files_.Exists(log));
+
+  clock_.now = ((21 * 60 + 7) * 60 + 9) * 1000;
+  SetText(form_->CB_Acc, "box");
+  SetText(form_->Edit_To, "me@example.org");
+  form_->Lists().SelectAll(true);
+  Click(form_->But_Start);
+
+  ASSERT_EQ(processes_.started.size(), 1u);
+  const auto* journal = files_.Find(log);
+  ASSERT_NE(journal, nullptr);
+  EXPECT_EQ(journal->content,
+            "\xEF\xBB\xBF"
+            "2026-12-13 21:07:09\tstart\tmake\tbox\tme@example.org\t1\r\n"
+            "2026-12-13 21:07:09\tmessage\t" + folder_ + "\\one.txt\t7\tGMAILFS: /one.txt [7;a;1]\tmade\r\n"
+            "2026-12-13 21:07:09\tend\t1\r\n");
+}
+
 }  // namespace
 }  // namespace quorvel::window::testing

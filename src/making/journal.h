@@ -1,0 +1,49 @@
+#pragma once
+// Quorvel.log: what each run made and sent, and when. One line per event in
+// UTF-8, fields separated by tabs: the local time, the event, its details.
+// Writing it never holds up a run: a failure is ignored.
+#include <cstdint>
+#include <string>
+
+#include "making/window_inputs.h"
+#include "platform/platform.h"
+
+namespace quorvel {
+
+class Journal {
+ public:
+  // Larger than this at start-up, the journal becomes Quorvel.log.1.
+  static constexpr std::uint64_t kRotateAbove = 1024 * 1024;
+
+  Journal(platform::FileSystem& files, platform::Clock& clock) : files_(files), clock_(clock) {}
+
+  // Quorvel.log in the settings file's folder; until set, nothing is written.
+  void PlaceBeside(const std::string& settingsFile);
+  const std::string& Path() const { return path_; }
+  // At start-up: a journal over kRotateAbove replaces Quorvel.log.1 and a new
+  // one begins.
+  void Rotate();
+
+  // A deferred start waits for hour:minute.
+  void Wait(int hour, int minute);
+  // A run begins with these inputs and this many selected files.
+  void Start(const WindowInputs& in, int files);
+  // A message was handed to the mail client: the listed file's full path,
+  // its size and the message's subject.
+  void Message(const std::string& path, std::uint64_t size, const std::string& subject, bool sent);
+  // The user stopped a run or a deferred start.
+  void Stop();
+  // A run ended after starting this many messages.
+  void End(int started);
+  // The text of an error box shown during a run.
+  void Error(const std::string& text);
+
+ private:
+  void Write(const std::string& event, const std::string& details = {});
+
+  platform::FileSystem& files_;
+  platform::Clock& clock_;
+  std::string path_;
+};
+
+}  // namespace quorvel
