@@ -26,8 +26,10 @@ def expected(case):
 
 def journal_messages(case):
     """The journal's message lines as (file name, size, subject, made or sent)."""
-    path = case / "Program" / "Quorvel.log"
-    if not path.exists():
+    # Beside Quorvel.ini: the program's folder, or a copy the driver took of
+    # the user's data folder for a program whose folder can't be written.
+    path = next((p for p in (case / "Program" / "Quorvel.log", case / "Quorvel.log") if p.exists()), None)
+    if path is None:
         return None
     found = []
     for line in path.read_bytes().decode("utf-8-sig").split("\r\n"):
@@ -60,7 +62,7 @@ class QuorvelMessages(unittest.TestCase):
         unmatched = list(want)
         journal = journal_messages(case)
         if want:
-            self.assertIsNotNone(journal, f"{case.name}: no Quorvel.log beside Quorvel.ini")
+            self.assertIsNotNone(journal, f"{case.name}: no Quorvel.log")
             # One line per message made, naming the file attached (before shortening).
             self.assertEqual(len(journal), len(found), journal)
         for box, path in found:

@@ -110,6 +110,9 @@ TEST_F(UnwritableProgramFolderTest, ShortenedCopiesGoIntoTheUsersSentAndAreAttac
   // check_messages.py compares the attachment with the original's bytes.
   WriteBytes(folders_->root + L"expected.tsv",
              "Outbox\t" + kAccounts[0] + "\tdrive@example.org\tКопия\treport.zi\tData files/report.zip\n");
+  // The journal follows the settings; the per-user folder goes with the case,
+  // so check_messages.py reads a copy of it from the case folder.
+  ASSERT_TRUE(CopyFileW((perUser_ + L"Quorvel.log").c_str(), (folders_->root + L"Quorvel.log").c_str(), FALSE));
   ASSERT_NO_FATAL_FAILURE(CloseByButton());
   ExpectProgramFolderUntouched({L"Quorvel.exe"});
 }
