@@ -45,11 +45,12 @@ std::string Mode(const WindowInputs& in) {
 void Journal::PlaceBeside(const std::string& settingsFile) {
   auto slash = settingsFile.find_last_of('\\');
   path_ = (slash == std::string::npos ? std::string() : settingsFile.substr(0, slash + 1)) + "Quorvel.log";
+  hasLines_ = false;
 }
 
 void Journal::Rotate() {
   if (path_.empty()) return;
-  if (files_.FileSize(path_).value_or(0) > kRotateAbove) files_.Rename(path_, path_ + ".1");
+  if (files_.FileSize(path_).value_or(0) > kRotateAbove && files_.Rename(path_, path_ + ".1")) hasLines_ = false;
 }
 
 void Journal::Wait(int hour, int minute) { Write("wait", TwoDigits(hour) + ":" + TwoDigits(minute)); }
@@ -73,8 +74,10 @@ void Journal::Write(const std::string& event, const std::string& details) {
   std::string line = Stamp(clock_.Now()) + "\t" + event + (details.empty() ? "" : "\t" + details) + "\r\n";
   // A new journal starts with the byte-order mark, so that Notepad of every
   // Windows reads it as UTF-8.
-  if (files_.FileSize(path_).value_or(0) == 0) line = "\xEF\xBB\xBF" + line;
-  files_.AppendToFile(path_, line);  // a failure is ignored
+  // Asked until a line has gone in: a run writes a line a message, and each
+  // question opens the file.
+  if (!hasLines_ && files_.FileSize(path_).value_or(0) == 0) line = "\xEF\xBB\xBF" + line;
+  if (files_.AppendToFile(path_, line)) hasLines_ = true;  // a failure is ignored
 }
 
 }  // namespace quorvel

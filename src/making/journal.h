@@ -44,6 +44,7 @@ class Journal {
   platform::FileSystem& files_;
   platform::Clock& clock_;
   std::string path_;
+  bool hasLines_ = false;  // a line has gone into the journal at path_: it has its mark
 };
 
 }  // namespace quorvel
