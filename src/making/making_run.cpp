@@ -161,6 +161,11 @@ void MakeClick(MakingWindow& window, MakingContext& context) {
   window.ClearStop();
   Journal* journal = context.journal;
   RunState run(context.files);
+  // However the run ends, the window is usable again and shows no progress.
+  auto finish = [&window] {
+    window.UnlockWindow();
+    window.ShowProgress({});
+  };
   try {
     run.total = window.SelectedCount();
     if (journal) journal->Start(window.ReadInputs(), run.total);
@@ -169,8 +174,7 @@ void MakeClick(MakingWindow& window, MakingContext& context) {
       if (!window.ItemSelected(i)) continue;
       // A stop takes effect between two files: the message under way is
       // never cut off.
-      StopRequest stop = window.StopAsked();
-      if (stop != StopRequest::None) break;
+      if (window.StopAsked() != StopRequest::None) break;
       if (!MakeOne(window, context, window.ItemName(i), run)) break;
     }
     StopRequest stop = window.StopAsked();
@@ -186,16 +190,13 @@ void MakeClick(MakingWindow& window, MakingContext& context) {
       journal->Error(ErrorBoxText(e.what()));
       journal->End(run.started);
     }
-    window.UnlockWindow();
-    window.ShowProgress({});
+    finish();
     throw;
   } catch (...) {
-    window.UnlockWindow();
-    window.ShowProgress({});
+    finish();
     throw;
   }
-  window.UnlockWindow();
-  window.ShowProgress({});
+  finish();
 }
 
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #include "window/containers.h"
 
+#include "window/window_proc.h"
+
 namespace quorvel::window {
 namespace {
 
@@ -15,9 +17,7 @@ LRESULT Forward(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return SendMessageW(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
 }
 
-// A plain window procedure in front of the button's, its own kept in GWLP_USERDATA:
-// SetWindowSubclass would look up a window property on every message, and under
-// Wine each lookup is a round trip to the server.
+// In front of the button's own procedure, which its GWLP_USERDATA holds.
 LRESULT CALLBACK GroupBoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (Forwarded(msg)) return Forward(hwnd, msg, wp, lp);
   if (msg == WM_ERASEBKGND) {
@@ -62,8 +62,7 @@ void RegisterPanelClass(HINSTANCE instance) {
 }  // namespace
 
 void MakeForwardingGroupBox(HWND groupBox) {
-  SetWindowLongPtrW(groupBox, GWLP_USERDATA, GetWindowLongPtrW(groupBox, GWLP_WNDPROC));
-  SetWindowLongPtrW(groupBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GroupBoxProc));
+  PutProcInFront(groupBox, &GroupBoxProc, GetWindowLongPtrW(groupBox, GWLP_WNDPROC));
 }
 
 HWND CreatePanel(HWND parent, int id, bool loweredBevel, DWORD extraStyle, RECT place) {

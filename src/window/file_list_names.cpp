@@ -103,10 +103,10 @@ void NameList::SortLikeListBox() {
     k.index = static_cast<std::uint32_t>(i);
   }
 
-  std::vector<std::uint32_t> sorted(refs_.size());
-  std::vector<std::uint16_t> sortedLengths(refs_.size());
+  // The names' indices in their sorted order; stable, so a name listed twice
+  // keeps its patterns' order.
+  std::vector<std::uint32_t> order(refs_.size());
   if (keysMade) {
-    // Stable, so a name listed twice keeps its patterns' order.
     std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
       const std::size_t kept_a = std::min<std::size_t>(a.keyLength, kPrefix);
       const std::size_t kept_b = std::min<std::size_t>(b.keyLength, kPrefix);
@@ -116,20 +116,18 @@ void NameList::SortLikeListBox() {
       if (a.keyLength <= kPrefix || b.keyLength <= kPrefix) return a.keyLength < b.keyLength;
       return compare(refs_[a.index], refs_[b.index], lengths_[a.index], lengths_[b.index]) == CSTR_LESS_THAN;
     });
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-      sorted[i] = refs_[keyed[i].index];
-      sortedLengths[i] = lengths_[keyed[i].index];
-    }
+    for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].index;
   } else {  // no key: compare the names themselves
-    std::vector<std::uint32_t> order(refs_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
       return compare(refs_[a], refs_[b], lengths_[a], lengths_[b]) == CSTR_LESS_THAN;
     });
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      sorted[i] = refs_[order[i]];
-      sortedLengths[i] = lengths_[order[i]];
-    }
+  }
+  std::vector<std::uint32_t> sorted(refs_.size());
+  std::vector<std::uint16_t> sortedLengths(refs_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    sorted[i] = refs_[order[i]];
+    sortedLengths[i] = lengths_[order[i]];
   }
   refs_ = std::move(sorted);
   lengths_ = std::move(sortedLengths);

@@ -6,6 +6,7 @@
 #include "platform/win32/encoding.h"
 #include "window/file_list_names.h"
 #include "window/folder_list_picture.h"
+#include "window/window_proc.h"
 
 namespace quorvel::window {
 namespace {
@@ -122,11 +123,7 @@ void FileLists::Create(HWND parent, int dpi, HFONT font, int driveId, int folder
                WS_VSCROLL | LBS_NOTIFY | LBS_MULTIPLESEL | LBS_NOINTEGRALHEIGHT, fileId, fileAt96, 0);
   if (!drive_ || !folder_ || !file_) throw Error(IoErrorText(GetLastError()));
   SetItemHeights();
-  // A plain window procedure in front of the list box's: SetWindowSubclass would
-  // look up a window property on every message, a round trip to the server under Wine.
-  SetWindowLongPtrW(folder_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  folderProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(folder_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FileLists::FolderBoxProc)));
+  folderProc_ = PutProcInFront(folder_, &FileLists::FolderBoxProc, reinterpret_cast<LONG_PTR>(this));
 
   folderPath_ = CurrentDirectory();
   RememberDriveFolder(folderPath_);
@@ -224,11 +221,11 @@ void FileLists::ClearFiles() {
   SendMessageW(file_, LB_RESETCONTENT, 0, 0);
 }
 
+// After ClearFiles, whose drawing is still off.
 void FileLists::FillFiles(NameList names) {
   names.SortLikeListBox();
   // One sort and appends in order with drawing off: a folder of 100,000 files fills
   // in about the time its enumeration takes.
-  SendMessageW(file_, WM_SETREDRAW, FALSE, 0);
   SendMessageW(file_, LB_INITSTORAGE, names.Size(), names.Chars() * sizeof(wchar_t));
   for (std::size_t i = 0; i < names.Size(); ++i) {
     SendMessageW(file_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names[i]));

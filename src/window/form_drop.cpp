@@ -1,5 +1,7 @@
 // TForm1: files dropped from Explorer are selected in the lists.
+#include <algorithm>
 #include <exception>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -56,22 +58,28 @@ void TForm1::OnDropFiles(HDROP drop) {
         names.push_back(path.substr(path.find_last_of(L"\\/") + 1));
     }
     lists_.SetFolder(win32::Narrow(folder));
-    auto indexOf = [this](const std::wstring& name) {
-      for (int i = 0; i < lists_.ItemCount(); ++i)
-        if (SameName(win32::Widen(lists_.ItemName(i)), name)) return i;
-      return -1;
-    };
-    for (const std::wstring& name : names) {
-      if (indexOf(name) < 0) {
-        SetWindowTextW(Edit_Type, L"*.*");  // its change handler re-reads the list
-        break;
+    // The items that are dropped files, in one walk of a list that may be long.
+    auto droppedItems = [&] {
+      std::vector<int> items;
+      std::vector<bool> found(names.size(), false);
+      for (int i = 0; i < lists_.ItemCount(); ++i) {
+        const std::wstring item = win32::Widen(lists_.ItemName(i));
+        for (std::size_t n = 0; n < names.size(); ++n) {
+          if (!found[n] && SameName(item, names[n])) {
+            found[n] = true;
+            items.push_back(i);
+          }
+        }
       }
+      return std::make_pair(items, std::find(found.begin(), found.end(), false) == found.end());
+    };
+    auto [items, allListed] = droppedItems();
+    if (!allListed) {
+      SetWindowTextW(Edit_Type, L"*.*");  // its change handler re-reads the list
+      items = droppedItems().first;
     }
     lists_.SelectAll(false);
-    for (const std::wstring& name : names) {
-      int index = indexOf(name);
-      if (index >= 0) lists_.SetSelected(index, true);
-    }
+    for (int index : items) lists_.SetSelected(index, true);
   } catch (const std::exception& e) {
     services_.dialogs.ShowError(ErrorBoxText(e.what()));
   }

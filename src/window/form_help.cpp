@@ -53,19 +53,12 @@ void TForm1::MakeHelpContents() {
   // Its labels in their drawing order, each above the one before.
   for (HWND label : {Lab_Title2, Lab_Title1, Lab_Opis, Lab_Site, Lab_Post, Lab_Help})
     SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  ApplyLinkTexts();
+  SetLinkTexts();
   FitHelpTexts();
 }
 
-// The site label's caption and the two links' hints: set by the start-up,
-// shown once the panel's contents exist.
+// The site label's caption and the two links' hints.
 void TForm1::SetLinkTexts() {
-  linkTexts_ = true;
-  ApplyLinkTexts();
-}
-
-void TForm1::ApplyLinkTexts() {
-  if (!linkTexts_ || !Lab_Site) return;
   SetWindowTextW(Lab_Site, win32::Widen(kAuthorSite).c_str());
   AddTip(Lab_Site, Pan_Help, SiteHint());
   AddTip(Lab_Post, Pan_Help, MailHint());

@@ -43,7 +43,8 @@ void TForm1::FormCreate() {
   journal_.Rotate();
   context_.journal = &journal_;
 
-  SetLinkTexts();
+  // The site label's caption and the links' hints come with the help
+  // panel's contents, which are made when the panel is first shown.
 
   MailClientInfo client;
   StartupStep([&] { ReadMailClientInfo(services_.registry, client); });

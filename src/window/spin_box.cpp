@@ -7,6 +7,7 @@
 #include <string>
 
 #include "window/dpi.h"
+#include "window/window_proc.h"
 
 namespace quorvel::window {
 namespace {
@@ -61,10 +62,7 @@ void SpinBox::Create(HWND parent, int id, const Box& place96, int dpi, HFONT fon
   SendMessageW(upDown_, UDM_SETRANGE32, 0, 100);
   SendMessageW(upDown_, UDM_SETPOS32, 0, 50);
   SendMessageW(edit_, EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0);
-  // A plain window procedure in front of the edit box's (see containers.cpp).
-  SetWindowLongPtrW(edit_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  editProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(edit_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SpinBox::EditProc)));
+  editProc_ = PutProcInFront(edit_, &SpinBox::EditProc, reinterpret_cast<LONG_PTR>(this));
   SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   // The edit box is in its place already: the up-down lays itself into its right end.
   SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit_), 0);

@@ -190,7 +190,6 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   void RegisterTip(Tip& tip);
   void MakeHelpContents();
   void SetLinkTexts();
-  void ApplyLinkTexts();
   void DrawTitle(const DRAWITEMSTRUCT& item);
   void FitHelpTexts();
   HWND EditOf(SettingsEdit box) const;
@@ -216,7 +215,6 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   HWND hwnd_ = nullptr;
   HWND tooltip_ = nullptr;  // made when the mouse first comes over the window
   std::vector<Tip> tips_;
-  bool linkTexts_ = false;  // the start-up has set the links' caption and hints
   HBRUSH inputBrush_ = nullptr;
   int dpi_ = kDesignDpi;
   std::vector<Placed> placed_;
@@ -229,8 +227,8 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   HICON trayPicture_ = nullptr;
   RunProgress progress_;
   StopRequest stop_ = StopRequest::None;
-  bool timerOn_ = false;
-  bool locked_ = false;   // LockWindow's; dropped files are ignored then  // a WM_TIMER already queued when Timer1 went off is ignored
+  bool timerOn_ = false;  // a WM_TIMER already queued when Timer1 went off is ignored
+  bool locked_ = false;   // LockWindow's; dropped files are ignored then
   TaskbarButton taskbar_;
   RunProgress::Phase tipPhase_ = RunProgress::Phase::Idle;  // of the tooltip last given to the tray
   ULONGLONG tipTime_ = 0;

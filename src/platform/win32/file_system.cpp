@@ -146,6 +146,16 @@ std::vector<platform::DirEntry> Win32FileSystem::List(const std::string& pattern
   return entries;
 }
 
+bool ReadAll(HANDLE file, std::string& bytes) {
+  char chunk[64 * 1024];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) return false;
+    if (got == 0) return true;
+    bytes.append(chunk, got);
+  }
+}
+
 bool Win32FileSystem::DeleteFile(const std::string& path) {
   return ::DeleteFileW(Extended(path).c_str()) != FALSE;
 }
@@ -155,17 +165,7 @@ std::optional<std::string> Win32FileSystem::ReadAnsiTextFile(const std::string& 
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   std::string bytes;
-  char chunk[64 * 1024];
-  bool ok = true;
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    bytes.append(chunk, got);
-  }
+  bool ok = ReadAll(file, bytes);
   CloseHandle(file);
   if (!ok) return std::nullopt;
   return AnsiToUtf8(bytes);
@@ -221,20 +221,10 @@ bool Win32FileSystem::CopyToNewFile(const std::string& from, const std::string& 
     CloseHandle(source);
     return false;
   }
-  bool ok = true;
-  char chunk[64 * 1024];
-  for (;;) {
-    DWORD got = 0, put = 0;
-    if (!ReadFile(source, chunk, sizeof chunk, &got, nullptr)) {
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    if (!WriteFile(copy, chunk, got, &put, nullptr) || put != got) {
-      ok = false;
-      break;
-    }
-  }
+  std::string bytes;
+  DWORD put = 0;
+  bool ok = ReadAll(source, bytes) &&
+            WriteFile(copy, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr) && put == bytes.size();
   CloseHandle(source);
   CloseHandle(copy);
   if (!ok) ::DeleteFileW(target.c_str());

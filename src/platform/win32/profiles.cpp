@@ -14,16 +14,6 @@ bool StartsUnicode(std::string_view bytes) {
   return bytes.substr(0, 2) == kUnicodeMark || bytes.substr(0, 2) == "\xFE\xFF";
 }
 
-bool ReadAll(HANDLE file, std::string& bytes) {
-  char chunk[16 * 1024];
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) return false;
-    if (got == 0) return true;
-    bytes.append(chunk, got);
-  }
-}
-
 // Texts that the ANSI code page can't hold need a Unicode file.
 bool NeedsUnicode(const std::vector<std::pair<std::string, std::string>>& keys) {
   for (const auto& [key, value] : keys)

@@ -74,6 +74,9 @@ class Win32Registry : public platform::Registry {
   platform::RegistryValue ReadValue(const std::string& key, const std::string& name) override;
 };
 
+// Reads an open file from where it stands to its end, appending to bytes.
+bool ReadAll(HANDLE file, std::string& bytes);
+
 // One value of a key already open, as Win32Registry::ReadValue reads it.
 platform::RegistryValue ReadRegistryValue(HKEY key, const std::string& name);
 
