@@ -41,6 +41,7 @@ inline bool WriteBytes(const std::string& path, std::string_view bytes) { return
 inline std::string ReadBytes(const std::string& path) { return ReadBytes(Widen(path)); }
 inline bool Exists(const std::string& path) { return Exists(Widen(path)); }
 
+// The folder and everything in it, whatever their attributes.
 inline void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW data;
   HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
@@ -58,6 +59,7 @@ inline void RemoveTree(const std::wstring& folder) {
     } while (FindNextFileW(find, &data));
     FindClose(find);
   }
+  SetFileAttributesW(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
   RemoveDirectoryW(folder.c_str());
 }
 

@@ -38,6 +38,13 @@ class MakingRunTest : public AppTest {
     for (const Attachment& file : files) WriteBytes(folders_->data + W(file.name), file.bytes);
   }
 
+  // Sending, with a pause of so many seconds after each message.
+  void SendEverySeconds(const std::string& seconds) {
+    Click(controls_->RB_MSentPeriod);
+    Click(controls_->RB_MSec);
+    SetText(controls_->RxSpin_MSentPeriod, seconds);
+  }
+
   // One line per message that check_messages.py must find.
   void Expect(const std::string& box, const std::string& account, const std::string& recipients,
               const std::string& subject, const Attachment& file) {
@@ -91,9 +98,7 @@ TEST_F(MakingRunTest, SendsEachSelectedFileWithItsGmailDriveSubjectAfterAPause) 
   SetText(c.Edit_To, "drive@example.org");
   SetText(c.Edit_Folder, "backup");
   ASSERT_TRUE(Checked(c.RB_SForGmailDrive));
-  Click(c.RB_MSentPeriod);
-  Click(c.RB_MSec);
-  SetText(c.RxSpin_MSentPeriod, "2");
+  SendEverySeconds("2");
   ASSERT_TRUE(Checked(c.RB_MSentPeriod) && Checked(c.RB_MSec) && Checked(c.RB_TAfterMake));
   ASSERT_EQ(ListItems(c.FLBox), (std::vector<std::string>{"notes.txt", "report.zip", "Отчёт за май.txt"}));
   ASSERT_TRUE(SelectItems(c.FLBox, {"report.zip", "Отчёт за май.txt"}));
@@ -149,9 +154,7 @@ TEST_F(MakingRunTest, ExitDuringAPauseSavesAtOnceAndEndsAfterTheLastMessage) {
   ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
   const Controls& c = *controls_;
   SetText(c.Edit_To, "drive@example.org");
-  Click(c.RB_MSentPeriod);
-  Click(c.RB_MSec);
-  SetText(c.RxSpin_MSentPeriod, "3");
+  SendEverySeconds("3");
   ASSERT_TRUE(SelectItems(c.FLBox, {first.name, second.name}));
 
   PostMessageW(c.But_Start, BM_CLICK, 0, 0);
@@ -209,9 +212,7 @@ TEST_F(MakingRunTest, StopAfterTheFirstMessageEndsThePauseAndSelectsWhatWasSent)
   ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
   const Controls& c = *controls_;
   SetText(c.Edit_To, "drive@example.org");
-  Click(c.RB_MSentPeriod);
-  Click(c.RB_MSec);
-  SetText(c.RxSpin_MSentPeriod, "600");
+  SendEverySeconds("600");
   ASSERT_TRUE(SelectItems(c.FLBox, {first.name, second.name, third.name}));
   // "Остановить" in the system menu, as the title bar or the taskbar button sends it.
   constexpr UINT kStop = 0x0110;

@@ -59,7 +59,9 @@ TEST_F(SettingsFileTest, BytesAfterAClose) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     DeleteFileW(folders_->Settings().c_str());
-    if (!c.before.empty()) ASSERT_TRUE(WriteBytes(folders_->Settings(), c.before));
+    if (!c.before.empty()) {
+      ASSERT_TRUE(WriteBytes(folders_->Settings(), c.before));
+    }
     ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
     SetText(controls_->Edit_To, "почта@example.org");
     ASSERT_NO_FATAL_FAILURE(CloseByButton());

@@ -141,10 +141,7 @@ TEST(Journal, DeferredStartWritesItsWaitThenTheRunWhenTheTimerFires) {
   rig.Journaled();
   rig.Select({"a"});
   rig.Sending(1, true);
-  rig.window.Inputs().RB_TAfterMake = false;
-  rig.window.Inputs().RB_TWait = true;
-  rig.window.Inputs().RxSpin_THour = 7;
-  rig.window.Inputs().RxSpin_TMin = 5;
+  rig.Deferred(7, 5);
 
   ASSERT_EQ(StartCommand(rig.window, rig.context), StartOutcome::Waiting);
   rig.clock.now = At(7, 5, 1);
@@ -161,10 +158,7 @@ TEST(Journal, StopDuringADeferredWait) {
   rig.Journaled();
   rig.Select({"a"});
   rig.Sending(1, true);
-  rig.window.Inputs().RB_TAfterMake = false;
-  rig.window.Inputs().RB_TWait = true;
-  rig.window.Inputs().RxSpin_THour = 22;
-  rig.window.Inputs().RxSpin_TMin = 30;
+  rig.Deferred(22, 30);
 
   ASSERT_EQ(StartCommand(rig.window, rig.context), StartOutcome::Waiting);
   rig.clock.now = At(15, 0, 0);

@@ -68,6 +68,15 @@ struct MakingRig {
     in.RB_MSec = !minutes;
   }
 
+  // The run waits for hour:minute instead of starting at once.
+  void Deferred(int hour, int minute) {
+    WindowInputs& in = window.Inputs();
+    in.RB_TAfterMake = false;
+    in.RB_TWait = true;
+    in.RxSpin_THour = hour;
+    in.RxSpin_TMin = minute;
+  }
+
   // The attachment path of each started line, in order.
   std::vector<std::string> Attachments() const {
     std::vector<std::string> out;

@@ -79,10 +79,7 @@ TEST(StopRun, DuringADeferredWaitUnlocksAndMakesNothing) {
   MakingRig rig{{"a", "1"}};
   rig.Select({"a"});
   rig.Sending(1, true);
-  rig.window.Inputs().RB_TAfterMake = false;
-  rig.window.Inputs().RB_TWait = true;
-  rig.window.Inputs().RxSpin_THour = 22;
-  rig.window.Inputs().RxSpin_TMin = 30;
+  rig.Deferred(22, 30);
   ASSERT_EQ(StartCommand(rig.window, rig.context), StartOutcome::Waiting);
   EXPECT_THAT(rig.window.Progress(), ElementsAre(RunProgress{Phase::Waiting, 0, 0, At(22, 30, 0)}));
 

@@ -116,10 +116,7 @@ TEST(DeferredStart, TicksBeforeAndAfterTheSpanDoNothingAndOneInsideRunsOnce) {
   MakingRig rig{{"a", "1"}, {"b", "2"}};
   rig.Select({"a", "b"});
   rig.Sending(1, true);
-  rig.window.Inputs().RB_TAfterMake = false;
-  rig.window.Inputs().RB_TWait = true;
-  rig.window.Inputs().RxSpin_THour = 10;
-  rig.window.Inputs().RxSpin_TMin = 0;
+  rig.Deferred(10, 0);
   ASSERT_EQ(StartCommand(rig.window, rig.context), StartOutcome::Waiting);
 
   for (std::uint32_t now : {At(9, 59, 59, 999), At(10, 0, 5, 1), At(10, 1, 0)}) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/fakes.h"
+#include "support/win32_scratch.h"
 #include "window/file_lists.h"
 
 namespace quorvel::window::testing {
@@ -28,7 +29,7 @@ class TempFolder {
   std::wstring path_;
 };
 
-void RemoveTree(const std::wstring& path);
+using quorvel::win32::testing::RemoveTree;
 
 class ListsTest : public ::testing::Test {
  protected:

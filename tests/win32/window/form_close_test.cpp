@@ -13,14 +13,7 @@ class FormCloseTest : public FormTest {
 };
 
 TEST_F(FormCloseTest, CloseDuringADeferredWaitSavesAndEndsWithoutARun) {
-  SetText(form_->CB_Acc, "box");
-  SetText(form_->Edit_To, "me@example.org");
-  form_->Lists().SelectAll(true);
-  Click(form_->RB_MSentPeriod);
-  Click(form_->RB_TWait);
-  SetText(form_->RxSpin_THour.Edit(), "10");
-  clock_.now = 9 * 3600 * 1000;
-  Click(form_->But_Start);
+  StartDeferredWait();
   ASSERT_FALSE(Enabled(form_->But_Start)) << "waiting";
   HWND hwnd = form_->Handle();
   clock_.now = 11 * 3600 * 1000;  // the time has come, but the close is first

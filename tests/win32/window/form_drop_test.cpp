@@ -83,14 +83,7 @@ TEST_F(FormDropTest, SeveralFoldersTakeTheFirstFilesFolderAndFoldersAreEntered) 
 
 TEST_F(FormDropTest, IgnoredWhileLocked) {
   const std::string before = form_->Lists().Folder();
-  SetText(form_->CB_Acc, "box");
-  SetText(form_->Edit_To, "me@example.org");
-  form_->Lists().SelectAll(true);
-  Click(form_->RB_MSentPeriod);
-  Click(form_->RB_TWait);
-  SetText(form_->RxSpin_THour.Edit(), "10");
-  clock_.now = 9 * 3600 * 1000;
-  Click(form_->But_Start);
+  StartDeferredWait();
   ASSERT_FALSE(Enabled(form_->But_Start)) << "a deferred start waits";
   Drop({other / "a.txt"});
   EXPECT_EQ(form_->Lists().Folder(), before);

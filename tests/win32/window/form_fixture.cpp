@@ -188,6 +188,17 @@ int FormTest::IndexOf(const std::string& name) {
   return -1;
 }
 
+void FormTest::StartDeferredWait() {
+  SetText(form_->CB_Acc, "box");
+  SetText(form_->Edit_To, "me@example.org");
+  form_->Lists().SelectAll(true);
+  Click(form_->RB_MSentPeriod);
+  Click(form_->RB_TWait);
+  SetText(form_->RxSpin_THour.Edit(), "10");
+  clock_.now = 9 * 3600 * 1000;
+  Click(form_->But_Start);
+}
+
 void FormTest::TearDown() {
   form_.reset();
   SetCurrentDirectoryW(oldFolder_.c_str());

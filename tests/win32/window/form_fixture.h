@@ -66,6 +66,8 @@ class FormTest : public ::testing::Test {
   FormServices Services() { return Services(processes_, waiter_); }
   std::string SettingsPath() const { return folder_ + "\\Quorvel.ini"; }
   int IndexOf(const std::string& name);
+  // At 9:00, Start for every listed file with sending, deferred to 10:00.
+  void StartDeferredWait();
 
   std::string folder_;  // scratch folder, the current directory while the form lives
   std::wstring oldFolder_;

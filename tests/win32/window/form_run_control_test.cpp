@@ -58,10 +58,11 @@ class FormRunControlTest : public FormTest {
     MakeForm({"one.txt", "three.txt", "two.txt"});
     Remake();
   }
-  // The form again, with the hooked fakes.
-  void Remake() {
+  // The form again, with the hooked fakes (or another waiter).
+  void Remake() { Remake(waiter); }
+  void Remake(platform::Waiter& with) {
     form_.reset();
-    form_ = std::make_unique<TForm1>(Services(processes, waiter));
+    form_ = std::make_unique<TForm1>(Services(processes, with));
     SetText(form_->CB_Acc, "box");
     SetText(form_->Edit_To, "me@example.org");
     form_->Lists().SelectAll(true);
@@ -203,13 +204,7 @@ TEST_F(FormRunControlTest, EndOfTheLogonDuringARunEndsItAtOnceWithoutSaving) {
 // The real waiter: a stop chosen in a pause of two minutes ends it at once.
 TEST_F(FormRunControlTest, StopEndsARealPauseAtOnce) {
   win32::Win32Waiter real;
-  form_.reset();
-  form_ = std::make_unique<TForm1>(Services(processes, real));
-  SetText(form_->CB_Acc, "box");
-  SetText(form_->Edit_To, "me@example.org");
-  form_->Lists().SelectAll(true);
-  Click(form_->RB_MSentPeriod);
-  SetText(form_->RxSpin_MSentPeriod.Edit(), "2");
+  Remake(real);
   processes.onStart = [&] { PostMessageW(form_->Handle(), WM_SYSCOMMAND, TForm1::kSysStop, 0); };
   ULONGLONG begin = GetTickCount64();
   Click(form_->But_Start);
