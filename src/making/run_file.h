@@ -2,15 +2,20 @@
 // Quorvel.run: a run remembers itself, so that one cut short (a stop, a
 // crash, a power cut) can be taken up again at the next start.
 //
-// At a run's start (and at the start of a deferred wait) RunFileWriter::Begin
-// writes the run's record: its inputs, its folder and the full list of its
-// files. Before each message the run calls Started(i), after it Done(i); a
-// file that gave no message (a failed copy, its data refused) gets
-// Failed(i, reason). At the run's end Finish() removes the file when every
-// file is done and keeps it otherwise; a deferred wait stopped by the user
-// calls Discard(). A writer that goes out of scope keeps the file as it
-// stands. Writing never holds up a run: a failure stops the writing and the
-// run goes on.
+// At the start of a deferred wait RunFileWriter::Begin writes the run's
+// record (kind Wait): its inputs, its folder and the full list of its files;
+// when the wait fires, and at an immediate run's start, Begin writes it anew
+// (kind Run). Before each message the run calls Started(i), after it Done(i):
+// through The Bat! once the client has been started with it, through SMTP
+// once the server has accepted the message. A file that gave no message (a
+// failed copy, its data refused) gets Failed(i, reason); a refusal that every
+// file would meet (a quota) fails the file it came with and ends the run, the
+// rest staying not done. At the run's end, reached or cut short, Finish()
+// removes the file when every file is done and keeps it otherwise; a deferred
+// wait stopped by the user calls Discard(). A writer that goes out of scope
+// keeps the file as it stands. After Finish the file is closed, so the
+// question of resume.h can be asked at once. Writing never holds up a run: a
+// failure stops the writing and the run goes on.
 //
 // The format: UTF-8 text, CR LF lines, a byte-order mark and a first line
 // "Quorvel.run<TAB>1" naming the format and its version. Each line is

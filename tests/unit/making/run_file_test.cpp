@@ -180,6 +180,24 @@ TEST(RunFile, FinishRemovesTheFileOnlyWhenEveryFileIsDone) {
   EXPECT_FALSE(files.Exists(kPath));
 }
 
+TEST(RunFile, AWaitThatFiresIsWrittenAnewAsARun) {
+  FakeRunFiles files;
+  RunFileWriter writer(files, kPath);
+  RunRecord record = Sample();
+  record.kind = RunRecord::Kind::Wait;
+  record.waitHour = 22;
+  record.waitMinute = 30;
+  ASSERT_EQ(writer.Begin(record), platform::FileAccess::Ok);
+  record.kind = RunRecord::Kind::Run;
+  ASSERT_EQ(writer.Begin(record), platform::FileAccess::Ok) << "our own hold is no other copy's";
+  writer.Started(0);
+  writer.Finish();
+  auto state = ParseRunFile(files.Bytes(kPath));
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->record.kind, RunRecord::Kind::Run);
+  EXPECT_EQ(States(*state)[0], State::Started);
+}
+
 TEST(RunFile, AnotherCopysRunFileIsNeverTouched) {
   FakeRunFiles files;
   RunFileWriter first(files, kPath), second(files, kPath);
