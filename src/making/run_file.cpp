@@ -145,6 +145,10 @@ std::string Stamp(const platform::DateTime& t) {
 
 const char* Flag(bool on) { return on ? "1" : "0"; }
 
+// Written within the ranges the reader takes, so that no value can make the
+// whole file unreadable.
+int Within(int value, int most) { return value < 0 ? 0 : value > most ? most : value; }
+
 // Canonical decimal: digits only, no leading zero, at most nine digits.
 std::optional<int> Number(std::string_view s, int least, int most) {
   if (s.empty() || s.size() > 9 || (s.size() > 1 && s[0] == '0')) return std::nullopt;
@@ -234,7 +238,7 @@ std::string FormatRunRecord(const RunRecord& r) {
   out += Line({kFormat, kVersion});
   out += Line({"started", Stamp(r.started)});
   if (r.kind == RunRecord::Kind::Wait) {
-    out += Line({"kind", "wait", Two(r.waitHour) + ":" + Two(r.waitMinute)});
+    out += Line({"kind", "wait", Two(Within(r.waitHour, 23)) + ":" + Two(Within(r.waitMinute, 59))});
   } else {
     out += Line({"kind", "run"});
   }
@@ -246,11 +250,11 @@ std::string FormatRunRecord(const RunRecord& r) {
   out += Line({"Edit_SOther", in.Edit_SOther});
   out += Line({"CBox_Ren", Flag(in.CBox_Ren)});
   out += Line({"mode", in.RB_MSentPeriod ? "send" : "make"});
-  out += Line({"RxSpin_MSentPeriod", std::to_string(in.RxSpin_MSentPeriod)});
+  out += Line({"RxSpin_MSentPeriod", std::to_string(Within(in.RxSpin_MSentPeriod, 9999))});
   out += Line({"unit", in.RB_MMin ? "min" : "sec"});
   out += Line({"time", in.RB_TAfterMake ? "aftermake" : "wait"});
-  out += Line({"RxSpin_THour", std::to_string(in.RxSpin_THour)});
-  out += Line({"RxSpin_TMin", std::to_string(in.RxSpin_TMin)});
+  out += Line({"RxSpin_THour", std::to_string(Within(in.RxSpin_THour, 23))});
+  out += Line({"RxSpin_TMin", std::to_string(Within(in.RxSpin_TMin, 59))});
   out += Line({"DLBox", in.DLBox});
   out += Line({"Edit_Type", in.Edit_Type});
   out += Line({"files", std::to_string(r.files.size())});

@@ -115,6 +115,20 @@ TEST(RunFile, RecordRoundTripsWithEveryKindOfText) {
     ExpectSameRecord(state->record, record);
     EXPECT_THAT(States(*state), ::testing::Each(State::NotStarted));
   }
+
+  // Values out of the window's ranges can't make the file unreadable.
+  wait.waitHour = 24;
+  wait.waitMinute = -1;
+  wait.inputs.RxSpin_MSentPeriod = 10000;
+  wait.inputs.RxSpin_THour = -3;
+  wait.inputs.RxSpin_TMin = 60;
+  auto state = ParseRunFile(FormatRunRecord(wait));
+  ASSERT_TRUE(state);
+  EXPECT_EQ(state->record.waitHour, 23);
+  EXPECT_EQ(state->record.waitMinute, 0);
+  EXPECT_EQ(state->record.inputs.RxSpin_MSentPeriod, 9999);
+  EXPECT_EQ(state->record.inputs.RxSpin_THour, 0);
+  EXPECT_EQ(state->record.inputs.RxSpin_TMin, 59);
 }
 
 TEST(RunFile, LinesAreTextWithEscapesAndAnIndependentCheck) {
