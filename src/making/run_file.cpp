@@ -286,7 +286,8 @@ std::optional<RunState> ParseRunFile(std::string_view bytes, std::string* why) {
 
   std::size_t next = 0;
   std::vector<std::string> f;
-  // The next line, checked, with the given first field and field count.
+  // The next line, checked, with the given first field and, unless 0, this
+  // many fields.
   auto expect = [&](std::string_view key, std::size_t count) -> bool {
     if (next >= lines.size()) {
       reason = "cut short before \"" + std::string(key) + "\"";
@@ -297,7 +298,7 @@ std::optional<RunState> ParseRunFile(std::string_view bytes, std::string* why) {
       reason = "line " + std::to_string(next + 1) + " is not whole";
       return false;
     }
-    if (fields->size() != count || (*fields)[0] != key) {
+    if ((count != 0 && fields->size() != count) || (*fields)[0] != key) {
       reason = "line " + std::to_string(next + 1) + ": \"" + std::string(key) + "\" expected";
       return false;
     }
@@ -320,15 +321,14 @@ std::optional<RunState> ParseRunFile(std::string_view bytes, std::string* why) {
   if (!started) return wrong("time");
   r.started = *started;
 
-  if (next < lines.size() && Fields(lines[next]) && Fields(lines[next])->size() == 3) {
-    if (!expect("kind", 3) || f[1] != "wait") return wrong("kind");
+  if (!expect("kind", 0)) return bad(reason);
+  if (f.size() == 3 && f[1] == "wait") {
     auto at = HourMinute(f[2]);
     if (!at) return wrong("time of day");
     r.kind = RunRecord::Kind::Wait;
     r.waitHour = at->first, r.waitMinute = at->second;
-  } else {
-    if (!expect("kind", 2)) return bad(reason);
-    if (f[1] != "run") return wrong("kind");
+  } else if (f.size() != 2 || f[1] != "run") {
+    return wrong("kind");
   }
 
   if (!expect("route", 2)) return bad(reason);
