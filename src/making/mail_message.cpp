@@ -119,14 +119,23 @@ std::string NameParameter(std::string_view name) {
 
 std::string FilenameParameter(std::string_view name) {
   if (IsSimpleName(name)) return "filename=" + Quoted(name);
-  // Sections of at most 60 characters, a percent escape never split.
+  // Sections of at most 60 characters, a character's escapes never split
+  // (some readers decode each section on its own).
   std::vector<std::string> sections(1, "UTF-8''");
-  for (char c : name) {
-    char piece[4] = {c, 0, 0, 0};
-    if (!IsAttributeChar(c)) std::snprintf(piece, sizeof piece, "%%%02X", static_cast<unsigned char>(c));
-    std::string_view view(piece);
-    if (sections.back().size() + view.size() > 60) sections.emplace_back();
-    sections.back() += view;
+  std::string character;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (IsAttributeChar(c)) {
+      character += c;
+    } else {
+      char escape[4];
+      std::snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned char>(c));
+      character += escape;
+    }
+    if (i + 1 < name.size() && IsContinuation(name[i + 1])) continue;
+    if (sections.back().size() + character.size() > 60) sections.emplace_back();
+    sections.back() += character;
+    character.clear();
   }
   std::string out;
   for (std::size_t i = 0; i < sections.size(); ++i) {
@@ -245,7 +254,9 @@ std::string MessageHead(const MailMessage& message) {
   header("Content-Type", "multipart/mixed;\r\n boundary=\"" + Boundary(message) + "\"");
   out.append(kCrlf);
   out.append("--").append(Boundary(message)).append(kCrlf);
-  header("Content-Type", ContentTypeFor(message.attachmentName) + ";\r\n " + NameParameter(message.attachmentName));
+  // A long type goes to a line of its own, so no line passes 76 characters.
+  std::string type = ContentTypeFor(message.attachmentName);
+  header("Content-Type", (type.size() > 60 ? "\r\n " : "") + type + ";\r\n " + NameParameter(message.attachmentName));
   header("Content-Disposition", "attachment;\r\n " + FilenameParameter(message.attachmentName));
   header("Content-Transfer-Encoding", "base64");
   out.append(kCrlf);
@@ -266,10 +277,11 @@ AttachmentMessage::AttachmentMessage(const MailMessage& message, std::unique_ptr
     : head_(MessageHead(message)),
       tail_(MessageTail(message, fileSize)),
       file_(std::move(file)),
-      fileSize_(fileSize) {}
+      fileSize_(fileSize),
+      size_(head_.size() + Base64LinesSize(fileSize) + tail_.size()) {}
 
 std::uint64_t AttachmentMessage::Size() const {
-  return head_.size() + Base64LinesSize(fileSize_) + tail_.size();
+  return size_;
 }
 
 std::optional<std::size_t> AttachmentMessage::Read(char* buffer, std::size_t size, std::string* whyNot) {

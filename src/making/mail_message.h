@@ -91,6 +91,7 @@ class AttachmentMessage : public platform::MessageSource {
   std::unique_ptr<platform::InputFile> file_;
   std::uint64_t fileSize_ = 0;
   std::uint64_t fileRead_ = 0;
+  std::uint64_t size_ = 0;
   std::string raw_;      // one block of the file
   std::string pending_;  // what Read hands out next
   std::size_t pendingAt_ = 0;

@@ -210,6 +210,7 @@ TEST(MailMessageTest, SizeIsExactAndTheBodyIsTheFile) {
       ReadAll read = ReadWhole(message, 4093);
       ASSERT_TRUE(read.bytes) << size << ": " << read.whyNot;
       ASSERT_EQ(read.bytes->size(), announced) << size;
+      EXPECT_EQ(message.Size(), announced) << "the same before and after";
 
       std::string head = MessageHead(Sample()), tail = MessageTail(Sample(), size);
       ASSERT_EQ(read.bytes->compare(0, head.size(), head), 0);
