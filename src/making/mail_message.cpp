@@ -107,8 +107,12 @@ std::string EncodeUnstructured(std::string_view headerName, std::string_view tex
 std::string FormatMailbox(const MailAddress& mailbox) {
   if (mailbox.name.empty()) return mailbox.address;
   if (mailbox.name.size() <= 60 && IsPrintableAscii(mailbox.name) &&
-      mailbox.name.find("=?") == std::string::npos)
-    return Quoted(mailbox.name) + " <" + mailbox.address + ">";
+      mailbox.name.find("=?") == std::string::npos) {
+    // One line when name and address fit it beside "From: ".
+    std::string name = Quoted(mailbox.name);
+    bool fits = 6 + name.size() + 3 + mailbox.address.size() <= 76;
+    return name + (fits ? " <" : "\r\n <") + mailbox.address + ">";
+  }
   return EncodedWords(mailbox.name) + "\r\n <" + mailbox.address + ">";
 }
 

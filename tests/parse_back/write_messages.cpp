@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
       {"a@b.ru", quorvel::SubjectChoice::Other, "", longSubject, longName, 100001},
       {"a@b.ru", quorvel::SubjectChoice::Other, "", "  two  blanks =?x?= and \"quotes\"  ",
        "a \"quoted\"  name;x=1.bin", 58},
-      {"a@b.ru", quorvel::SubjectChoice::FileName, "", "", std::string(150, 'n') + ".jpg", 57},
+      {"Ivan Petrovich Sidorov-Zadunaisky <ivan.petrovich.sidorov-zadunaisky@mail.example.com>",
+       quorvel::SubjectChoice::FileName, "", "", std::string(150, 'n') + ".jpg", 57},
   };
 
   std::ofstream expected(folder + "/expected.json", std::ios::binary);

@@ -75,6 +75,15 @@ TEST(MailMessageTest, SubjectsPlainOrInEncodedWords) {
   }
 }
 
+TEST(MailMessageTest, Mailboxes) {
+  EXPECT_EQ(FormatMailbox({"", "a@b.ru"}), "a@b.ru");
+  EXPECT_EQ(FormatMailbox({"Ivan \"Iv\" Petrov", "ivan@mail.ru"}), "\"Ivan \\\"Iv\\\" Petrov\" <ivan@mail.ru>");
+  EXPECT_EQ(FormatMailbox({"Иван", "ivan@mail.ru"}), "=?UTF-8?B?0JjQstCw0L0=?=\r\n <ivan@mail.ru>");
+  // Too long for one line: the address goes to the next.
+  std::string name(40, 'n'), address = std::string(30, 'a') + "@mail.ru";
+  EXPECT_EQ(FormatMailbox({name, address}), "\"" + name + "\"\r\n <" + address + ">");
+}
+
 TEST(MailMessageTest, FileNameParameters) {
   EXPECT_EQ(FilenameParameter("report.zip"), "filename=\"report.zip\"");
   EXPECT_EQ(NameParameter("my report.zip"), "name=\"my report.zip\"");
