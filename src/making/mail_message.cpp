@@ -46,14 +46,20 @@ bool IsContinuation(char c) {
 }
 
 // Encoded words of at most kBytesPerWord bytes, one to a line; a reader
-// joins adjacent words without the folding blank between them.
-std::string EncodedWords(std::string_view text) {
+// joins adjacent words without the folding blank between them. A name
+// (atBlanks) is cut after a blank where it has one: some readers, Python's
+// email among them, put a blank between the words of a name.
+std::string EncodedWords(std::string_view text, bool atBlanks = false) {
   if (text.empty()) return "=?UTF-8?B?" "?=";
   std::string out;
   while (!text.empty()) {
     std::size_t n = std::min(kBytesPerWord, text.size());
     while (n > 0 && n < text.size() && IsContinuation(text[n])) --n;
     if (n == 0) n = std::min(kBytesPerWord, text.size());  // not UTF-8: any cut will do
+    if (atBlanks && n < text.size()) {
+      std::size_t blank = text.substr(0, n).rfind(' ');
+      if (blank != std::string_view::npos && blank > 0) n = blank + 1;
+    }
     if (!out.empty()) out += "\r\n ";
     out += "=?UTF-8?B?" + Base64(text.substr(0, n)) + "?=";
     text.remove_prefix(n);
@@ -113,7 +119,7 @@ std::string FormatMailbox(const MailAddress& mailbox) {
     bool fits = 6 + name.size() + 3 + mailbox.address.size() <= 76;
     return name + (fits ? " <" : "\r\n <") + mailbox.address + ">";
   }
-  return EncodedWords(mailbox.name) + "\r\n <" + mailbox.address + ">";
+  return EncodedWords(mailbox.name, true) + "\r\n <" + mailbox.address + ">";
 }
 
 std::string NameParameter(std::string_view name) {

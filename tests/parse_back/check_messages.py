@@ -25,7 +25,10 @@ for case in expected:
             failures.append(f"{case['eml']}: line {number + 1} of {len(line)} bytes or a bare line break")
     check("ends with CR LF", raw.endswith(b"\r\n"), True)
     check("subject", str(msg["Subject"]), case["subject"])
-    check("to", [(a.display_name, a.addr_spec) for a in msg["To"].addresses], [tuple(t) for t in case["to"]])
+    # Python puts a blank between the encoded words of a name where RFC 2047
+    # joins them: names are cut after a blank, so only that blank doubles.
+    check("to", [(a.display_name.replace("  ", " "), a.addr_spec) for a in msg["To"].addresses],
+          [tuple(t) for t in case["to"]])
     check("from", [(a.display_name, a.addr_spec) for a in msg["From"].addresses],
           [("Архив Quorvel", "sender@xn--e1afmkfd.xn--p1ai")])
     check("date", msg["Date"].datetime.isoformat()[:16], "2026-12-13T09:08")

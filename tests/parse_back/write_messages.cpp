@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
       {"a@b.ru", quorvel::SubjectChoice::GmailDrive, "backup", "", "report.zip", 48213},
       {"Иван Петров <ivan@mail.ru>; box@пример.рф", quorvel::SubjectChoice::GmailDrive, "Архив 2026",
        "", "отчёт за год.xlsx", 1},
-      {"\"Petrov, Ivan\" <ivan@mail.ru>, x@y.org", quorvel::SubjectChoice::FileName, "", "",
+      {"\"Petrov, Ivan\" <ivan@mail.ru>, Иванов Иван Иванович из отдела снабжения <x@y.org>", quorvel::SubjectChoice::FileName, "", "",
        "日本語のファイル名 with blanks.txt", 0},
       {"a@b.ru", quorvel::SubjectChoice::Other, "", longSubject, longName, 100001},
       {"a@b.ru", quorvel::SubjectChoice::Other, "", "  two  blanks =?x?= and \"quotes\"  ",

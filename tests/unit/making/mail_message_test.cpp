@@ -79,6 +79,13 @@ TEST(MailMessageTest, Mailboxes) {
   EXPECT_EQ(FormatMailbox({"", "a@b.ru"}), "a@b.ru");
   EXPECT_EQ(FormatMailbox({"Ivan \"Iv\" Petrov", "ivan@mail.ru"}), "\"Ivan \\\"Iv\\\" Petrov\" <ivan@mail.ru>");
   EXPECT_EQ(FormatMailbox({"Иван", "ivan@mail.ru"}), "=?UTF-8?B?0JjQstCw0L0=?=\r\n <ivan@mail.ru>");
+  // A long name in words cut after its blanks.
+  std::string longName = "Иванов Иван Иванович из отдела снабжения";
+  std::string header = FormatMailbox({longName, "x@y.org"});
+  ASSERT_EQ(header.substr(header.size() - 12), "\r\n <x@y.org>");
+  std::string words = header.substr(0, header.size() - 12);
+  ExpectWellEncoded("To: ", words, longName);
+  EXPECT_EQ(Unbase64(words.substr(10, words.find("?=") - 10)), "Иванов Иван Иванович ");
   // Too long for one line: the address goes to the next.
   std::string name(40, 'n'), address = std::string(30, 'a') + "@mail.ru";
   EXPECT_EQ(FormatMailbox({name, address}), "\"" + name + "\"\r\n <" + address + ">");
