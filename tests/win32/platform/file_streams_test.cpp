@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "making/mail_message.h"
 #include "platform/win32/win32_platform.h"
 #include "support/win32_scratch.h"
 
@@ -54,6 +55,37 @@ TEST(Win32FileStreamsTest, OthersMayReadButNotChangeTheFileMeanwhile) {
   EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
   if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+}
+
+TEST(Win32FileStreamsTest, AMessageOfARealFileWrittenToAnEmlFile) {
+  ScratchFolder dir;
+  Win32FileStreams streams;
+  Win32FileSystem files;
+  const std::string path = dir / "отчёт.pdf";
+  const std::string bytes = Pattern(200000);
+  ASSERT_TRUE(WriteBytes(path, bytes));
+  MailMessage message;
+  message.from = {"", "box@mail.ru"};
+  message.to = {{"", "a@b.ru"}};
+  message.subject = "отчёт.pdf";
+  message.token = "t1";
+  message.attachmentName = "отчёт.pdf";
+
+  std::string whyNot;
+  AttachmentMessage fromDisk(message, streams.OpenForReading(path, &whyNot), bytes.size());
+  ASSERT_TRUE(WriteMessageFile(files, dir / "отчёт.pdf.eml", fromDisk, &whyNot)) << whyNot;
+  std::string eml = testing::ReadBytes(dir / "отчёт.pdf.eml");
+  EXPECT_EQ(eml.size(), fromDisk.Size());
+  EXPECT_EQ(eml.substr(0, MessageHead(message).size()), MessageHead(message));
+  EXPECT_EQ(eml.substr(MessageHead(message).size(), 78), Base64(bytes.substr(0, 57)) + "\r\n");
+  EXPECT_FALSE(testing::Exists(dir / "отчёт.pdf.eml.part"));
+
+  // A size that is not the file's: no message file.
+  AttachmentMessage wrongSize(message, streams.OpenForReading(path, &whyNot), bytes.size() - 1);
+  EXPECT_FALSE(WriteMessageFile(files, dir / "wrong.eml", wrongSize, &whyNot));
+  EXPECT_EQ(whyNot, kFileChangedWhileRead);
+  EXPECT_FALSE(testing::Exists(dir / "wrong.eml"));
+  EXPECT_FALSE(testing::Exists(dir / "wrong.eml.part"));
 }
 
 TEST(Win32FileStreamsTest, AFileThatCannotBeOpenedSaysWhy) {
