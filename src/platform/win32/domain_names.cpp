@@ -3,7 +3,7 @@
 
 namespace quorvel::win32 {
 
-std::optional<std::string> DomainToAscii(const std::string& domain) {
+std::optional<std::string> SystemDomainToAscii(const std::string& domain) {
   std::wstring wide = Widen(domain);
   if (wide.empty()) return std::nullopt;
   wchar_t ascii[256];  // a domain name has at most 255 characters

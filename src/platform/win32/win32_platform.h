@@ -89,7 +89,7 @@ class Win32FileStreams : public platform::FileStreams {
 
 // A domain name's ASCII form by the system's IDNA conversion (IdnToAscii,
 // the STD3 rules: letters, digits and hyphens); nothing when it has none.
-std::optional<std::string> DomainToAscii(const std::string& domain);
+std::optional<std::string> SystemDomainToAscii(const std::string& domain);
 
 // One value of a key already open, as Win32Registry::ReadValue reads it.
 platform::RegistryValue ReadRegistryValue(HKEY key, const std::string& name);

@@ -97,13 +97,16 @@ TEST(Win32FileStreamsTest, AFileThatCannotBeOpenedSaysWhy) {
   EXPECT_EQ(whyNot, WindowsErrorText(ERROR_FILE_NOT_FOUND));
 }
 
-TEST(Win32DomainNamesTest, TheSystemsAsciiFormOfADomain) {
-  EXPECT_EQ(DomainToAscii("пример.рф").value_or("none"), "xn--e1afmkfd.xn--p1ai");
-  EXPECT_EQ(DomainToAscii("Почта.example").value_or("none"), "xn--80a1acny.example");
-  EXPECT_EQ(DomainToAscii("mail.ru").value_or("none"), "mail.ru");
-  EXPECT_FALSE(DomainToAscii("при мер.рф")) << "a blank is no part of a host name";
-  EXPECT_FALSE(DomainToAscii("пример/.рф"));
-  EXPECT_FALSE(DomainToAscii(""));
+TEST(Win32SystemDomainToAsciiTest, TheSystemsAsciiFormOfADomain) {
+  EXPECT_EQ(SystemDomainToAscii("пример.рф").value_or("none"), "xn--e1afmkfd.xn--p1ai");
+  EXPECT_EQ(SystemDomainToAscii("Почта.example").value_or("none"), "xn--80a1acny.example");
+  EXPECT_EQ(SystemDomainToAscii("mail.ru").value_or("none"), "mail.ru");
+  EXPECT_FALSE(SystemDomainToAscii("при мер.рф")) << "a blank is no part of a host name";
+  EXPECT_FALSE(SystemDomainToAscii("пример/.рф"));
+  EXPECT_FALSE(SystemDomainToAscii(""));
+  // As the recipients' list uses it.
+  EXPECT_EQ(ParseMailbox("Иван <ivan@пример.рф>", SystemDomainToAscii).value_or(MailAddress{}).address,
+            "ivan@xn--e1afmkfd.xn--p1ai");
 }
 
 }  // namespace
