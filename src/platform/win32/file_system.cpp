@@ -25,8 +25,8 @@ std::wstring GrowingBuffer(Call call) {
   }
 }
 
-// Paths near or past MAX_PATH go to the file functions in their extended
-// form, which has no such limit; shorter ones stay as they are.
+}  // namespace
+
 std::wstring Extended(const std::string& path) {
   std::wstring wide = Widen(path);
   if (wide.size() < 248 || wide.rfind(L"\\\\?\\", 0) == 0) return wide;
@@ -36,8 +36,6 @@ std::wstring Extended(const std::string& path) {
   if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }
-
-}  // namespace
 
 std::string Win32FileSystem::FullPath(const std::string& name) {
   std::wstring wide = Widen(name);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/smtp.h"
 
 namespace quorvel::win32 {
 
@@ -76,6 +77,19 @@ class Win32Registry : public platform::Registry {
 
 // Reads an open file from where it stands to its end, appending to bytes.
 bool ReadAll(HANDLE file, std::string& bytes);
+
+// A path for the file functions: near or past MAX_PATH in its extended form
+// (\\?\), which has no such limit; shorter ones as they are.
+std::wstring Extended(const std::string& path);
+
+class Win32FileStreams : public platform::FileStreams {
+ public:
+  std::unique_ptr<platform::InputFile> OpenForReading(const std::string& path, std::string* whyNot) override;
+};
+
+// A domain name's ASCII form by the system's IDNA conversion (IdnToAscii,
+// the STD3 rules: letters, digits and hyphens); nothing when it has none.
+std::optional<std::string> SystemDomainToAscii(const std::string& domain);
 
 // One value of a key already open, as Win32Registry::ReadValue reads it.
 platform::RegistryValue ReadRegistryValue(HKEY key, const std::string& name);
