@@ -75,11 +75,12 @@ void Wipe(std::string& secret) {
 
 // What a failed certificate check says, in words.
 std::string CertificateProblem(const std::string& libcurlText, const std::string& server) {
-  if (libcurlText.find("UNTRUSTED_ROOT") != std::string::npos)
+  // No chain to a trusted root: the issuer is in none of the trusted roots.
+  if (libcurlText.find("UNTRUSTED_ROOT") != std::string::npos ||
+      libcurlText.find("PARTIAL_CHAIN") != std::string::npos)
     return "сертификат выдан неизвестным центром сертификации";
-  if (libcurlText.find("PARTIAL_CHAIN") != std::string::npos)
-    return "цепочка сертификатов не ведёт к доверенному центру";
-  if (libcurlText.find("name verification failed") != std::string::npos)
+  if (libcurlText.find("name verification failed") != std::string::npos ||
+      libcurlText.find("failed to match connection hostname") != std::string::npos)
     return "сертификат выдан не для имени " + server;
   if (libcurlText.find("NOT_TIME_VALID") != std::string::npos)
     return "срок действия сертификата истёк или ещё не начался";
@@ -108,6 +109,7 @@ struct Win32SmtpClient::Connection {
   std::size_t scanned = 0;
   SmtpReply last;
   bool loggedIn = false;  // a 235 came
+  SmtpReply loginReply;
   bool dataStarted = false;  // a 354 came
 
   platform::MessageSource* source = nullptr;
@@ -132,6 +134,7 @@ struct Win32SmtpClient::Connection {
     scanned = 0;
     last = {};
     loggedIn = dataStarted = false;
+    loginReply = {};
     source = nullptr;
     size = read = 0;
     sourceEnded = sourceFailed = false;
@@ -152,14 +155,19 @@ struct Win32SmtpClient::Connection {
       std::string_view line = std::string_view(c->pendingLines).substr(c->scanned, end - c->scanned);
       c->scanned = end + 1;
       if (line.size() >= 4 && line[3] == '-') continue;
-      c->last = platform::ParseSmtpReply(std::string_view(c->pendingLines).substr(0, c->scanned));
-      if (c->last.code == 235) c->loggedIn = true;
+      SmtpReply reply = platform::ParseSmtpReply(std::string_view(c->pendingLines).substr(0, c->scanned));
+      // 221 answers the QUIT libcurl sends after a failure: the failure's reply stays.
+      if (reply.code != 221) c->last = std::move(reply);
+      if (c->last.code == 235) c->loggedIn = true, c->loginReply = c->last;
       if (c->last.code == 354) c->dataStarted = true;
       c->pendingLines.erase(0, c->scanned);
       c->scanned = 0;
     }
     return size * count;
   }
+
+  // The reply to Check's NOOP, not wanted.
+  static size_t OnBody(char*, size_t size, size_t count, void*) { return size * count; }
 
   static size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
     auto* c = static_cast<Connection*>(user);
@@ -342,14 +350,22 @@ SmtpOutcome Win32SmtpClient::Check(const SmtpAccount& account) {
   std::unique_ptr<Connection> c = Open(account, limits_, &outcome);
   if (!c) return outcome;
   c->StartTransfer();
-  // Connection, TLS and AUTH, then nothing more: QUIT goes when the handle ends.
-  curl_easy_setopt(c->curl, CURLOPT_CONNECT_ONLY, 1L);
+  // Connection, TLS and AUTH, then a NOOP; QUIT goes when the handle ends.
+  // (CONNECT_ONLY would end the connection without QUIT.)
+  curl_easy_setopt(c->curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+  curl_easy_setopt(c->curl, CURLOPT_WRITEFUNCTION, &Connection::OnBody);
   outcome = Outcome(*c, curl_easy_perform(c->curl));
+  // The NOOP's 250 is no news: the login's reply says more.
+  if (outcome.kind == Kind::Accepted && c->loggedIn) {
+    outcome.code = c->loginReply.code;
+    outcome.reply = platform::WithoutSecret(c->loginReply.text, account.login, account.password);
+  }
   // libcurl skips AUTH when the server offers none: that is no accepted login.
   if (outcome.kind == Kind::Accepted && !account.login.empty() && !c->loggedIn) {
     outcome.kind = Kind::LoginRefused;
     outcome.detail = "сервер не предложил вход (AUTH)";
   }
+  c.reset();
   return outcome;
 }
 
@@ -364,12 +380,31 @@ SmtpOutcome Win32SmtpClient::Send(const SmtpAccount& account, const std::string&
   if (abort && abort->load()) return Refusal(Kind::Aborted, {});
 
   if (kept_ && !SameAccount(kept_->account, account)) Close();
+  bool reused = kept_ != nullptr;
   if (!kept_) {
     SmtpOutcome refusal;
     kept_ = Open(account, limits_, &refusal);
     if (!kept_) return refusal;
   }
-  Connection& c = *kept_;
+  SmtpOutcome outcome = Transfer(*kept_, from, recipients, message, progress, abort);
+  // A kept connection the server has closed meanwhile (idle too long) fails
+  // before any reply and before the message is read: once more on a new one.
+  if (reused && outcome.kind == Kind::ConnectionLost && outcome.code == 0 && kept_->read == 0) {
+    Close();
+    SmtpOutcome refusal;
+    kept_ = Open(account, limits_, &refusal);
+    if (!kept_) return refusal;
+    outcome = Transfer(*kept_, from, recipients, message, progress, abort);
+  }
+  // After a failure the next message starts on a new connection.
+  if (outcome.kind != Kind::Accepted) Close();
+  return outcome;
+}
+
+SmtpOutcome Win32SmtpClient::Transfer(Connection& c, const std::string& from,
+                                      const std::vector<std::string>& recipients, platform::MessageSource& message,
+                                      const std::function<void(std::uint64_t sent)>& progress,
+                                      const std::atomic<bool>* abort) {
   c.StartTransfer();
   c.source = &message;
   c.size = message.Size();

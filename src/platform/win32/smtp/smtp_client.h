@@ -31,6 +31,10 @@ class Win32SmtpClient : public platform::SmtpClient {
   struct Connection;  // one easy handle and its transfer's state
 
  private:
+  platform::SmtpOutcome Transfer(Connection& c, const std::string& from, const std::vector<std::string>& recipients,
+                                 platform::MessageSource& message,
+                                 const std::function<void(std::uint64_t sent)>& progress,
+                                 const std::atomic<bool>* abort);
   SmtpTimeLimits limits_;
   std::unique_ptr<Connection> kept_;  // the handle of the last Send, its connection open
 };
