@@ -29,10 +29,6 @@ std::string LowerAscii(std::string_view text) {
   return out;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
   if (what.empty()) return;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -79,9 +75,10 @@ SmtpOutcome::Kind ClassifySmtpReply(int code, std::string_view enhanced, SmtpSta
   if (code >= 400 && code < 500) return Kind::Temporary;
   if (code < 500 || code >= 600) return Kind::Failed;
   if (stage == SmtpStage::Login) return Kind::LoginRefused;
-  // A quota or policy stops every message, whenever it is said.
-  if (enhanced == "5.4.5" || StartsWith(enhanced, "5.7.")) return Kind::RefusedForAll;
-  bool tooLarge = code == 552 || enhanced == "5.3.4" || enhanced == "5.2.3";
+  // An enhanced code says more than 552 alone: 5.3.4 and 5.2.3 are this
+  // message's size; 5.4.5 (a sending quota), 5.7.x (policy) or 5.2.2 (the
+  // mailbox full) would stop every message, whenever they are said.
+  bool tooLarge = enhanced.empty() ? code == 552 : (enhanced == "5.3.4" || enhanced == "5.2.3");
   if (tooLarge && (stage == SmtpStage::MailFrom || stage == SmtpStage::Data || stage == SmtpStage::EndOfData))
     return Kind::DataRefused;
   return Kind::RefusedForAll;

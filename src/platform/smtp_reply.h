@@ -28,8 +28,8 @@ struct SmtpReply {
 SmtpReply ParseSmtpReply(std::string_view lines);
 
 // What a reply other than a success means. 4xx: try again later; 5.4.5 and
-// 5.7.x: a quota or policy every message would meet; 552, 5.3.4 and 5.2.3 to
-// SIZE or the data: this message is too large; other 5xx to MAIL FROM, RCPT TO
+// 5.7.x: a quota or policy every message would meet; 5.3.4, 5.2.3 or a 552
+// without an enhanced code, to SIZE or the data: this message is too large; other 5xx to MAIL FROM, RCPT TO
 // or DATA: every message would meet it; 5xx to AUTH: the login. A 2xx is
 // Accepted.
 SmtpOutcome::Kind ClassifySmtpReply(int code, std::string_view enhanced, SmtpStage stage);

@@ -42,6 +42,8 @@ TEST(SmtpReply, ClassifiesByCodeEnhancedCodeAndStage) {
       {550, "5.4.5", SmtpStage::EndOfData, Kind::RefusedForAll},
       {550, "5.7.1", SmtpStage::EndOfData, Kind::RefusedForAll},
       {552, "5.7.0", SmtpStage::EndOfData, Kind::RefusedForAll},
+      {552, "5.4.5", SmtpStage::EndOfData, Kind::RefusedForAll},
+      {552, "5.2.2", SmtpStage::EndOfData, Kind::RefusedForAll},  // mailbox full
       {552, "", SmtpStage::EndOfData, Kind::DataRefused},
       {552, "5.3.4", SmtpStage::MailFrom, Kind::DataRefused},
       {552, "", SmtpStage::Data, Kind::DataRefused},
