@@ -14,7 +14,8 @@ SIZE is announced (40 MB). Each accepted message goes to FOLDER/messages/<id>.em
 FOLDER/events gets one line per EHLO, MAIL FROM and QUIT. The recipient's local part
 makes it misbehave: toolarge (552 to the data), quota (550 5.4.5 to the data),
 busy (421 and a closed connection the first time, accepted after), drop (the
-connection closed in the middle of the data), stall (stops reading in the
+connection closed in the middle of the data), closeafter (accepted, then
+the connection closed as an idle one would be), stall (stops reading in the
 middle of the data), silent (never answers the end of the data).
 Ends on SIGTERM, when its parent is gone, or after 10 minutes.
 """
@@ -106,6 +107,8 @@ class Handler:
             return "421 4.3.2 Service shutting down, try again later"
         if "silent" in locals_:
             await asyncio.sleep(LIFETIME)
+        if "closeafter" in locals_:
+            session.close_after_reply = True
         queue_id = "Q%05d" % next(self.ids)
         with open(os.path.join(self.folder, "messages", queue_id + ".eml"), "wb") as f:
             f.write(envelope.original_content)

@@ -234,6 +234,13 @@ TEST_F(Win32SmtpClientTest, A421IsTemporaryAndTheNextTryGoes) {
   EXPECT_EQ(o.kind, Kind::Accepted) << o.detail;
 }
 
+TEST_F(Win32SmtpClientTest, AKeptConnectionTheServerClosedMeanwhileIsOpenedAnew) {
+  SmtpAccount account = Account("starttls");
+  EXPECT_EQ(Send(account, "closeafter@test.quorvel").kind, Kind::Accepted);
+  Sleep(200);  // the server's close has arrived
+  EXPECT_EQ(Send(account, "someone@test.quorvel").kind, Kind::Accepted);
+}
+
 TEST_F(Win32SmtpClientTest, AConnectionClosedInTheDataIsLost) {
   GeneratedSource message(200 * 1024);
   SmtpOutcome o = Send(Account("starttls"), "drop@test.quorvel", message);
