@@ -57,6 +57,16 @@ struct TestServer {
     while (lines >> name >> port) ports[name] = port;
   }
   std::string Events() const { return ReadFile(folder + "\\events"); }
+  int StoredMessages() const {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\messages\\*.eml").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    int n = 0;
+    do ++n;
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+    return n;
+  }
   std::string Message(const std::string& queueId) const { return ReadFile(folder + "\\messages\\" + queueId + ".eml"); }
 };
 
@@ -99,6 +109,13 @@ class GeneratedSource : public platform::MessageSource {
 
  private:
   std::uint64_t size_, at_ = 0;
+};
+
+// Announces more than it gives: a file that shrank while it was being sent.
+class ShortSource : public StringSource {
+ public:
+  using StringSource::StringSource;
+  std::uint64_t Size() const override { return StringSource::Size() + 1000; }
 };
 
 class FailingSource : public platform::MessageSource {
@@ -346,6 +363,14 @@ TEST_F(Win32SmtpClientTest, AnAbortEndsTheTransferAndASourceFailureNamesItsCause
   o = Send(account, "someone@test.quorvel", failing);
   EXPECT_EQ(o.kind, Kind::SourceFailed);
   EXPECT_EQ(o.detail, "Устройство не готово");
+
+  // Never a cut message sent as if whole.
+  int stored = Server().StoredMessages();
+  ShortSource shrunk(kMessage);
+  o = Send(account, "someone@test.quorvel", shrunk);
+  EXPECT_EQ(o.kind, Kind::SourceFailed);
+  EXPECT_EQ(o.detail, "размер письма не совпал с объявленным");
+  EXPECT_EQ(Server().StoredMessages(), stored);
 }
 
 TEST_F(Win32SmtpClientTest, AddressesThatWouldChangeTheCommandsAreRefused) {
