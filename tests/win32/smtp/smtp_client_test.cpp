@@ -348,6 +348,7 @@ TEST_F(Win32SmtpClientTest, WithoutEncryptionOnlyToThisComputerAndNeverWithALogi
   // STARTTLS asked of a server that offers none: no fallback to plain text.
   o = Check(Account("plain", SmtpSecurity::StartTls));
   EXPECT_EQ(o.kind, Kind::TlsFailed);
+  EXPECT_EQ(o.detail, "сервер не предлагает STARTTLS");
 }
 
 TEST_F(Win32SmtpClientTest, AnAbortEndsTheTransferAndASourceFailureNamesItsCause) {

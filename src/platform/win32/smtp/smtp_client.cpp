@@ -284,7 +284,9 @@ SmtpOutcome Outcome(Win32SmtpClient::Connection& c, CURLcode result) {
   SmtpOutcome o;
   o.code = c.last.code;
   o.reply = platform::WithoutSecret(c.last.text, a.login, a.password);
-  o.detail = platform::WithoutSecret(c.error[0] ? c.error : curl_easy_strerror(result), a.login, a.password);
+  // This libcurl is built without its long texts: an empty error buffer leaves only the code.
+  o.detail = platform::WithoutSecret(c.error[0] ? std::string(c.error) : "ошибка libcurl " + std::to_string(result),
+                                     a.login, a.password);
   if (result == CURLE_OK) {
     o.kind = Kind::Accepted;
     o.detail.clear();
@@ -307,8 +309,11 @@ SmtpOutcome Outcome(Win32SmtpClient::Connection& c, CURLcode result) {
       o.kind = Kind::CertificateUntrusted;
       o.detail = CertificateProblem(o.detail, a.server);
       return o;
-    case CURLE_SSL_CONNECT_ERROR:
     case CURLE_USE_SSL_FAILED:
+      o.kind = Kind::TlsFailed;
+      o.detail = "сервер не предлагает STARTTLS";
+      return o;
+    case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
