@@ -2,6 +2,8 @@
 // button during a run, and the end of the logon during a run.
 #include <shobjidl.h>
 
+#include <gmock/gmock.h>
+
 #include <functional>
 
 #include "platform/win32/encoding.h"
@@ -260,6 +262,31 @@ TEST_F(FormRunControlTest, AStartDuringARunOrAWaitIsIgnored) {
   SendMessageW(hwnd, WM_TIMER, TForm1::Timer1, 0);
   EXPECT_EQ(processes.started.size(), 3u) << "the wait's one run";
   EXPECT_TRUE(Enabled(form_->But_Start));
+}
+
+// A wait that never fired says in the journal how the program ended.
+TEST_F(FormRunControlTest, AWaitEndedByExitOrLogOffIsJournaled) {
+  for (bool logoff : {false, true}) {
+    SCOPED_TRACE(logoff ? "log-off" : "exit");
+    Remake();
+    const std::string journal = form_->JournalFile();
+    files_.Remove(journal);
+    Defer(22, 30);
+    clock_.now = At(21, 0, 0);
+    Click(form_->But_Start);
+    ASSERT_FALSE(Enabled(form_->But_Start)) << "waiting";
+    HWND hwnd = form_->Handle();
+    if (logoff) {
+      SendMessageW(hwnd, WM_ENDSESSION, TRUE, 0);
+    } else {
+      Click(form_->But_Close);
+    }
+    EXPECT_FALSE(IsWindow(hwnd));
+    const auto* file = files_.Find(journal);
+    ASSERT_NE(file, nullptr);
+    EXPECT_THAT(file->content, ::testing::EndsWith(std::string("\tend\t0\t") + (logoff ? "logoff" : "exit") + "\r\n"));
+    EXPECT_TRUE(processes.started.empty());
+  }
 }
 
 // A pause of days names the date of the next message.
