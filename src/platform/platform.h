@@ -26,8 +26,14 @@ class FileSystem {
   // The true size in bytes of the file or folder entry found for the name;
   // nothing when no entry is found.
   virtual std::optional<std::uint64_t> FileSize(const std::string& name) = 0;
-  // Copies with overwrite; false on failure.
-  virtual bool CopyFile(const std::string& from, const std::string& to) = 0;
+  // Copies into a new file, never replacing one that exists; false on
+  // failure (the target existing included), whyNot then gets the system's
+  // text for the reason.
+  virtual bool CopyFile(const std::string& from, const std::string& to, std::string* whyNot) = 0;
+  // Whether the file can be opened for reading now, while others may read,
+  // write or delete it; whyNot gets the system's text for the reason when not
+  // (gone, a folder, held by a program that lets nobody read it).
+  virtual bool CanRead(const std::string& path, std::string* whyNot) = 0;
   // Whether two paths name one file: the same file on the same volume when
   // both can be opened, else the same full path as the system compares them.
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;
@@ -74,8 +80,10 @@ class Processes {
   // showing its window (show state 5), never through a shell and never
   // guessing the program from the line, without waiting for it. False when
   // it did not start (an empty application never starts); whyNot then gets
-  // the system's text for the reason.
-  virtual bool Start(const std::string& application, const std::string& commandLine, std::string* whyNot) = 0;
+  // the system's text for the reason. The program's current folder is
+  // currentFolder when that names an existing folder, else this process's.
+  virtual bool Start(const std::string& application, const std::string& commandLine,
+                     const std::string& currentFolder, std::string* whyNot) = 0;
 };
 
 struct DateTime {

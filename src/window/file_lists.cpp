@@ -200,9 +200,11 @@ const std::string& FileLists::Mask() const {
   return mask_;
 }
 
-bool FileLists::Reread() {
+bool FileLists::Reread(std::string* errorShown) {
   if (!SetCurrentDirectoryW(folderPath_.c_str())) {
-    dialogs_.ShowError(ErrorBoxText(IoErrorText(GetLastError())));
+    const std::string text = ErrorBoxText(IoErrorText(GetLastError()));
+    dialogs_.ShowError(text);
+    if (errorShown) *errorShown = text;
     return false;
   }
   FillFiles();

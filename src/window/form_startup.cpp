@@ -6,6 +6,7 @@
 #include "environment/mail_client.h"
 #include "environment/paths.h"
 #include "environment/sent_folder.h"
+#include "making/start_command.h"
 #include "platform/error.h"
 #include "platform/win32/encoding.h"
 #include "window/help_texts.h"
@@ -49,6 +50,7 @@ void TForm1::FormCreate() {
   MailClientInfo client;
   StartupStep([&] { ReadMailClientInfo(services_.registry, client); });
   context_.clientPath = client.exePath;  // whatever was read before a failure
+  context_.clientFolder = client.workingDirectory;
   const bool accountsRead = StartupStep([&] {
     std::vector<std::string> accounts = FillAccountList(services_.files, client.workingDirectory);
     SendMessageW(CB_Acc, CB_RESETCONTENT, 0, 0);
@@ -93,6 +95,7 @@ void TForm1::OnClose() {
   if (makingDepth_ > 0) {
     closeAsked_ = true;
   } else {
+    if (timerOn_) DeferredStartEnds(*this, context_, "exit");
     DestroyWindow(hwnd_);
   }
 }
@@ -100,6 +103,7 @@ void TForm1::OnClose() {
 // The logon ends: the program ends without saving anything. A run under
 // way starts no further file and ends at once; the window goes when it has.
 void TForm1::OnEndSession() {
+  if (timerOn_) DeferredStartEnds(*this, context_, "logoff");
   StopTimer();
   if (makingDepth_ > 0) {
     stop_ = StopRequest::EndProgram;

@@ -119,7 +119,7 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   std::string ItemName(int index) override;
   bool ItemSelected(int index) override;
   int SelectedCount() override;
-  bool Reread() override;
+  bool Reread(std::string* errorShown) override;
   void SelectItem(int index) override;
   void HandlePendingEvents() override;
   bool StartTimer() override;

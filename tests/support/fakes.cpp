@@ -142,20 +142,31 @@ std::optional<std::uint64_t> FakeFileSystem::FileSize(const std::string& name) {
   return it->second.size;
 }
 
-bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to) {
+bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to, std::string* whyNot) {
   copies.emplace_back(from, to);
   if (log) log->push_back("copy " + from + " -> " + to);
-  auto src = files_.find(Key(from));
-  // Windows can't copy a file onto itself.
-  if (src == files_.end() || Key(from) == Key(to) || !CanWriteIn(Folder(to)) || folders_.count(Key(to)))
+  auto fail = [whyNot](const char* reason) {
+    if (whyNot) *whyNot = reason;
     return false;
-  auto dst = files_.find(Key(to));
-  if (dst != files_.end() && (dst->second.readOnly || dst->second.lockedForWriting)) return false;
+  };
+  auto src = files_.find(Key(from));
+  if (src == files_.end()) return fail(kNotFound);
+  if (src->second.lockedForReading) return fail(kSharingViolation);
+  if (copyFailure && (copyFailureFor.empty() || Key(from) == Key(copyFailureFor))) return fail(copyFailure);
+  if (!CanWriteIn(Folder(to))) return fail(kAccessDenied);
+  if (files_.count(Key(to)) || folders_.count(Key(to))) return fail(kFileExists);
   File copy = src->second;
-  copy.hidden = copy.system = copy.readOnly = copy.lockedForWriting = false;
+  copy.hidden = copy.system = copy.readOnly = copy.lockedForWriting = copy.lockedForReading = false;
   files_[Key(to)] = copy;
   names_[Key(to)] = to;
   return true;
+}
+
+bool FakeFileSystem::CanRead(const std::string& path, std::string* whyNot) {
+  auto it = files_.find(Key(FullPath(path)));
+  const char* reason = it == files_.end() ? kNotFound : it->second.lockedForReading ? kSharingViolation : nullptr;
+  if (reason && whyNot) *whyNot = reason;
+  return reason == nullptr;
 }
 
 bool FakeFileSystem::AppendToFile(const std::string& path, const std::string& bytes) {

@@ -51,8 +51,23 @@ std::optional<std::uint64_t> Win32FileSystem::FileSize(const std::string& name) 
   return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-bool Win32FileSystem::CopyFile(const std::string& from, const std::string& to) {
-  return ::CopyFileW(Extended(from).c_str(), Extended(to).c_str(), FALSE) != FALSE;
+bool Win32FileSystem::CopyFile(const std::string& from, const std::string& to, std::string* whyNot) {
+  if (::CopyFileW(Extended(from).c_str(), Extended(to).c_str(), TRUE)) return true;
+  DWORD error = GetLastError();
+  if (whyNot != nullptr) *whyNot = WindowsErrorText(error);
+  return false;
+}
+
+bool Win32FileSystem::CanRead(const std::string& path, std::string* whyNot) {
+  HANDLE file = CreateFileW(Extended(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    if (whyNot != nullptr) *whyNot = WindowsErrorText(error);
+    return false;
+  }
+  CloseHandle(file);
+  return true;
 }
 
 namespace {

@@ -24,7 +24,8 @@ class Win32FileSystem : public platform::FileSystem {
  public:
   std::string FullPath(const std::string& name) override;
   std::optional<std::uint64_t> FileSize(const std::string& name) override;
-  bool CopyFile(const std::string& from, const std::string& to) override;
+  bool CopyFile(const std::string& from, const std::string& to, std::string* whyNot) override;
+  bool CanRead(const std::string& path, std::string* whyNot) override;
   bool SameFile(const std::string& a, const std::string& b) override;
   std::string UpperCaseName(const std::string& name) override;
   bool IsFile(const std::string& path) override;
@@ -44,7 +45,8 @@ class Win32FileSystem : public platform::FileSystem {
 
 class Win32Processes : public platform::Processes {
  public:
-  bool Start(const std::string& application, const std::string& commandLine, std::string* whyNot) override;
+  bool Start(const std::string& application, const std::string& commandLine, const std::string& currentFolder,
+             std::string* whyNot) override;
 };
 
 class Win32Clock : public platform::Clock {

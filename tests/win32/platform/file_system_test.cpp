@@ -77,14 +77,45 @@ TEST_F(Win32FileSystemTest, FileSizeIsTheTrue64BitSize) {
   EXPECT_TRUE(fs.FileSize(dir.Path()).has_value()) << "a folder entry is admitted too";
 }
 
-TEST_F(Win32FileSystemTest, CopyOverwritesTheTarget) {
+TEST_F(Win32FileSystemTest, CopyNeverReplacesAFileAndSaysWhyItFailed) {
   WriteBytes(dir / "a.zip", "new content");
   WriteBytes(dir / "a.zi", "old, longer content");
-  EXPECT_TRUE(fs.CopyFile(dir / "a.zip", dir / "a.zi"));
-  EXPECT_EQ(ReadBytes(dir / "a.zi"), "new content");
+  std::string whyNot;
+  EXPECT_FALSE(fs.CopyFile(dir / "a.zip", dir / "a.zi", &whyNot));
+  EXPECT_EQ(whyNot, WindowsErrorText(ERROR_FILE_EXISTS));
+  EXPECT_EQ(ReadBytes(dir / "a.zi"), "old, longer content");
 
-  EXPECT_FALSE(fs.CopyFile(dir / "missing", dir / "b"));
+  EXPECT_TRUE(fs.CopyFile(dir / "a.zip", dir / "b.zi", &whyNot));
+  EXPECT_EQ(ReadBytes(dir / "b.zi"), "new content");
+
+  EXPECT_FALSE(fs.CopyFile(dir / "missing", dir / "b", &whyNot));
+  EXPECT_EQ(whyNot, WindowsErrorText(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(Exists(dir / "b"));
+}
+
+// A file held open by a program that lets nobody read it can't be read, nor
+// copied; one held open for writing by a program that lets others read can.
+TEST_F(Win32FileSystemTest, CanReadSaysWhyAFileCantBeRead) {
+  WriteBytes(dir / "held.txt", "bytes");
+  WriteBytes(dir / "shared.txt", "bytes");
+  HANDLE held = CreateFileW(Widen(dir / "held.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE shared = CreateFileW(Widen(dir / "shared.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ASSERT_NE(shared, INVALID_HANDLE_VALUE);
+  std::string whyNot;
+  EXPECT_FALSE(fs.CanRead(dir / "held.txt", &whyNot));
+  EXPECT_EQ(whyNot, WindowsErrorText(ERROR_SHARING_VIOLATION));
+  EXPECT_FALSE(fs.CopyFile(dir / "held.txt", dir / "held.tx", &whyNot));
+  EXPECT_EQ(whyNot, WindowsErrorText(ERROR_SHARING_VIOLATION));
+  EXPECT_TRUE(fs.CanRead(dir / "shared.txt", &whyNot));
+  CloseHandle(held);
+  CloseHandle(shared);
+
+  EXPECT_FALSE(fs.CanRead(dir / "gone.txt", &whyNot));
+  EXPECT_EQ(whyNot, WindowsErrorText(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(fs.CanRead(dir.Path(), &whyNot)) << "a folder is no attachment";
 }
 
 TEST_F(Win32FileSystemTest, CreateFolderAndIsFolder) {
