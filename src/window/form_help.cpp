@@ -161,7 +161,7 @@ void TForm1::SetUpTray() {
       UINT id;
       const char* caption;
       int image;  // in ImgList; -1: none
-    } items[] = {{IDM_N_Rest, "Восстановить", 0}, {IDM_N_Stop, "Остановить", -1}, {IDM_N_Close, "Выход", 1}};
+    } items[] = {{IDM_N_Rest, "&Восстановить", 0}, {IDM_N_Stop, "&Остановить", -1}, {IDM_N_Close, "В&ыход", 1}};
     int i = 0;
     for (const auto& item : items) {
       std::wstring caption = win32::Widen(item.caption);
