@@ -168,6 +168,7 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   void PlaceAll();
   HFONT FontOf(Kind kind) const;
   RECT PlaceOf(const ControlDef& def, HDC dc) const;
+  void FitCombo(HWND combo, const ControlDef& def) const;
   void OnCommand(HWND control, int code);
   bool OnNotify(const NMHDR& header, LRESULT* result);
   LRESULT OnCtlColor(UINT msg, HDC dc, HWND control);
