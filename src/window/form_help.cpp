@@ -208,6 +208,8 @@ void TForm1::N_RestClick() {
   RxTray.SetActive(false);
   ShowWindow(hwnd_, IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(hwnd_);
+  // Activated while still hidden, it could not give the focus to a control.
+  if (GetActiveWindow() == hwnd_) RestoreFocus();
 }
 
 }  // namespace quorvel::window
