@@ -75,10 +75,46 @@ TEST_F(FormDropTest, SeveralFoldersTakeTheFirstFilesFolderAndFoldersAreEntered) 
   Drop({third / "x.txt", other / "a.txt", other / "inner"});
   EXPECT_EQ(form_->Lists().Folder(), third.Path());
   EXPECT_EQ(Selected(), (std::vector<std::string>{"x.txt"}));
+  EXPECT_EQ(dialogs_.messages, (std::vector<std::string>{"Файлы из другой папки не выбраны: 2. "
+                                                         "Выбрать можно файлы только одной папки."}))
+      << "one box says what was left out";
+  EXPECT_TRUE(dialogs_.errors.empty());
 
+  dialogs_.messages.clear();
   Drop({other / "inner", third / "x.txt"});
   EXPECT_EQ(form_->Lists().Folder(), other / "inner");
   EXPECT_TRUE(Selected().empty());
+  EXPECT_TRUE(dialogs_.messages.empty()) << "a folder is entered, nothing is left out";
+}
+
+// A drop reads the folder again first, so a file saved since it was listed is
+// found under the mask in force; a hidden or system file is never listed, so
+// it leaves the mask alone.
+TEST_F(FormDropTest, DropReadsTheFolderAgainAndNeverListedFilesLeaveTheMask) {
+  const struct {
+    const char* what;
+    std::string folder;
+    const char* name;
+    DWORD attributes;  // 0: a plain file saved after the folder was listed
+  } cases[] = {{"saved since", folder_, "late.txt", 0},
+               {"hidden", other.Path(), "h.txt", FILE_ATTRIBUTE_HIDDEN},
+               {"system", other.Path(), "s.txt", FILE_ATTRIBUTE_SYSTEM}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetText(form_->Edit_Type, "*.txt");
+    form_->Lists().SetFolder(c.folder);
+    const std::string path = c.folder + "\\" + c.name;
+    WriteBytes(path, c.name);
+    if (c.attributes) SetFileAttributesW(win32::Widen(path).c_str(), c.attributes);
+    const std::string listed = c.attributes ? "a.txt" : "here.txt";
+    Drop({c.folder + "\\" + listed, path});
+    EXPECT_EQ(Text(form_->Edit_Type), "*.txt");
+    const std::vector<std::string> selected =
+        c.attributes ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{"here.txt", "late.txt"};
+    EXPECT_EQ(Selected(), selected);
+    SetFileAttributesW(win32::Widen(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(win32::Widen(path).c_str());
+  }
 }
 
 TEST_F(FormDropTest, IgnoredWhileLocked) {
