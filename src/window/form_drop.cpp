@@ -10,6 +10,9 @@
 #include "platform/error.h"
 #include "platform/win32/encoding.h"
 #include "window/unit1.h"  // windows.h and shellapi.h
+// clang-format off
+#include <shlobj.h>
+// clang-format on
 
 namespace quorvel::window {
 namespace {
@@ -42,6 +45,42 @@ std::wstring NameKey(const std::wstring& name) {
   return n > 0 ? key : name;
 }
 
+// The names of a drop. DragQueryFileW walks the list from its start for every
+// name (under Wine: 10,000 names take seconds), so a drop in the shell's own
+// form, a DROPFILES block of wide names, is read in one walk, checked against
+// its size and against the count DragQueryFileW gives; anything else is asked
+// of DragQueryFileW name by name.
+std::vector<std::wstring> DroppedPaths(HDROP drop) {
+  std::vector<std::wstring> paths;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  const auto memory = reinterpret_cast<HGLOBAL>(drop);
+  const SIZE_T size = GlobalSize(memory);
+  if (const auto* block = static_cast<const char*>(size >= sizeof(DROPFILES) ? GlobalLock(memory) : nullptr)) {
+    const auto* header = reinterpret_cast<const DROPFILES*>(block);
+    if (header->fWide && header->pFiles >= sizeof(DROPFILES) && header->pFiles < size) {
+      const auto* at = reinterpret_cast<const wchar_t*>(block + header->pFiles);
+      const auto* end = reinterpret_cast<const wchar_t*>(block + header->pFiles +
+                                                         (size - header->pFiles) / sizeof(wchar_t) * sizeof(wchar_t));
+      while (at < end && *at) {
+        const wchar_t* name = std::find(at, end, L'\0');
+        if (name == end) break;  // not ended within the block
+        paths.emplace_back(at, name);
+        at = name + 1;
+      }
+    }
+    GlobalUnlock(memory);
+  }
+  if (paths.size() == count) return paths;
+  paths.clear();
+  paths.reserve(count);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
 // The wait cursor while a long drop is matched; the arrow comes back with
 // the next mouse move.
 class WaitCursor {
@@ -64,14 +103,7 @@ class WaitCursor {
 // never listed, whatever the mask: they leave it alone. Files of other
 // folders are left out, and the user is told how many.
 void TForm1::OnDropFiles(HDROP drop) {
-  std::vector<std::wstring> paths;
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  paths.reserve(count);
-  for (UINT i = 0; i < count; ++i) {
-    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-    paths.push_back(std::move(path));
-  }
+  std::vector<std::wstring> paths = DroppedPaths(drop);
   DragFinish(drop);
   if (locked_ || paths.empty()) return;
 

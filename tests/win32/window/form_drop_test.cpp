@@ -15,6 +15,25 @@ namespace {
 using win32::testing::ScratchFolder;
 using win32::testing::WriteBytes;
 
+// The same in ANSI, as an older program may drop.
+HGLOBAL MakeAnsiDrop(const std::vector<std::string>& paths) {
+  std::string names;
+  for (const std::string& path : paths) {
+    const std::wstring wide = win32::Widen(path);
+    char ansi[MAX_PATH * 2] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi, sizeof ansi, nullptr, nullptr);
+    names += std::string(ansi) + '\0';
+  }
+  names += '\0';
+  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size());
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = FALSE;
+  memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size());
+  GlobalUnlock(memory);
+  return memory;
+}
+
 HGLOBAL MakeDrop(const std::vector<std::string>& paths) {
   std::wstring names;
   for (const std::string& path : paths) names += win32::Widen(path) + L'\0';
@@ -39,8 +58,9 @@ class FormDropTest : public FormTest {
     MakeForm({"here.txt"});
   }
   // Posted and handled, as a drop from Explorer arrives.
-  void Drop(const std::vector<std::string>& paths) {
-    PostMessageW(form_->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
+  void Drop(const std::vector<std::string>& paths, bool ansi = false) {
+    HGLOBAL drop = ansi ? MakeAnsiDrop(paths) : MakeDrop(paths);
+    PostMessageW(form_->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
@@ -62,6 +82,10 @@ TEST_F(FormDropTest, ThreeFilesMoveTheListsAndAreSelectedExactly) {
   EXPECT_EQ(Text(form_->Edit_Type), "*.*") << "b.bin is not listed under *.txt";
   EXPECT_EQ(form_->Lists().ItemCount(), 5);
   EXPECT_EQ(Selected(), (std::vector<std::string>{"a.txt", "b.bin", "d.txt"}));
+
+  // Names in ANSI are read as well.
+  Drop({other / "c.txt", other / "e.doc"}, true);
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"c.txt", "e.doc"}));
 
   // A mask that lists them all stays; the earlier selection goes.
   SetText(form_->Edit_Type, "*.txt");
