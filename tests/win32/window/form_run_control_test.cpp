@@ -95,9 +95,9 @@ class FormRunControlTest : public FormTest {
 TEST_F(FormRunControlTest, StopItemsStandAboveTheExitItems) {
   HMENU tray = form_->PMenu;
   ASSERT_EQ(GetMenuItemCount(tray), 3);
-  EXPECT_EQ(ItemText(tray, 0), "Восстановить");
-  EXPECT_EQ(ItemText(tray, 1), "Остановить");
-  EXPECT_EQ(ItemText(tray, 2), "Выход");
+  EXPECT_EQ(ItemText(tray, 0), "&Восстановить");
+  EXPECT_EQ(ItemText(tray, 1), "&Остановить");
+  EXPECT_EQ(ItemText(tray, 2), "В&ыход");
   EXPECT_EQ(GetMenuItemID(tray, 1), IDM_N_Stop);
 
   HMENU system = SystemMenu();
@@ -107,7 +107,7 @@ TEST_F(FormRunControlTest, StopItemsStandAboveTheExitItems) {
   ASSERT_GE(close, 3);
   EXPECT_EQ(GetMenuItemID(system, close - 1), 0u) << "separator";
   EXPECT_EQ(GetMenuItemID(system, close - 2), TForm1::kSysStop);
-  EXPECT_EQ(ItemText(system, static_cast<UINT>(close - 2)), "Остановить");
+  EXPECT_EQ(ItemText(system, static_cast<UINT>(close - 2)), "&Остановить");
   EXPECT_EQ(GetMenuItemID(system, close - 3), 0u) << "separator";
 }
 
