@@ -38,6 +38,7 @@ void TForm1::N_StopClick() {
       break;
     case RunProgress::Phase::Starting:
     case RunProgress::Phase::Pausing:
+    case RunProgress::Phase::Retrying:
       if (stop_ == StopRequest::None) stop_ = StopRequest::Stop;
       services_.waiter.Interrupt();  // a pause under way ends now
       break;

@@ -50,10 +50,17 @@ void TaskbarButton::Apply() {
     list_->SetProgressValue(window_, 1, 1);
     list_->SetProgressState(window_, TBPF_PAUSED);
   } else {
-    if (shown_.phase != Phase::Starting && shown_.phase != Phase::Pausing)
+    if (shown_.phase != Phase::Starting && shown_.phase != Phase::Pausing && shown_.phase != Phase::Retrying)
       list_->SetProgressState(window_, TBPF_NORMAL);
-    if (p.message != shown_.message || p.total != shown_.total)
+    if (p.phase == Phase::Starting && p.size > 0) {
+      // An upload under way: (k - 1 + the part of message k gone) / N.
+      constexpr ULONGLONG kSteps = 1000;
+      const ULONGLONG part = static_cast<ULONGLONG>(p.sent * kSteps / p.size);
+      list_->SetProgressValue(window_, static_cast<ULONGLONG>(p.message - 1) * kSteps + part,
+                              static_cast<ULONGLONG>(p.total) * kSteps);
+    } else if (p.message != shown_.message || p.total != shown_.total || shown_.size > 0) {
       list_->SetProgressValue(window_, static_cast<ULONGLONG>(p.message), static_cast<ULONGLONG>(p.total));
+    }
   }
   shown_ = p;
 }

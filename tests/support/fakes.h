@@ -148,6 +148,10 @@ class FakeDialogs : public platform::Dialogs {
     questions.push_back(text);
     return answerYes;
   }
+  bool Ask(const std::string& text) override {
+    questions.push_back(text);
+    return answerYes;
+  }
 };
 
 class FakeRegistry : public platform::Registry {
