@@ -49,15 +49,18 @@ void TForm1::FormCreate() {
   MailClientInfo client;
   StartupStep([&] { ReadMailClientInfo(services_.registry, client); });
   context_.clientPath = client.exePath;  // whatever was read before a failure
-  const bool accountsRead = StartupStep([&] {
+  bool anyAccount = false;
+  StartupStep([&] {
     std::vector<std::string> accounts = FillAccountList(services_.files, client.workingDirectory);
     SendMessageW(CB_Acc, CB_RESETCONTENT, 0, 0);
     for (const std::string& account : accounts)
       SendMessageW(CB_Acc, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Widen(account).c_str()));
+    anyAccount = !accounts.empty();
   });
   StartupStep([&] { LoadSettings(services_.profiles, settingsFile_, *this, applied_); });
-  // The stored account was chosen from a list that could not be read.
-  if (!accountsRead) applied_.KeepStored("Acc");
+  // The stored account was chosen from no list at all: the file could not be
+  // read, or was empty for a moment while The Bat! rewrote it.
+  if (!anyAccount) applied_.KeepStored("Acc");
 
   EmptySentFolder(services_.files, context_.sentDir);
   SetUpTray();
