@@ -39,6 +39,8 @@ class Win32FileSystem : public platform::FileSystem {
   bool CanWriteIn(const std::string& folder) override;
   std::string LocalAppDataFolder() override;
   bool CopyToNewFile(const std::string& from, const std::string& to) override;
+  std::string FinalPath(const std::string& path) override;
+  std::string Sha256(const std::string& bytes) override;
 };
 
 class Win32Processes : public platform::Processes {

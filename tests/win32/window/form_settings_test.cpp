@@ -2,6 +2,8 @@
 #include <functional>
 
 #include "win32/window/form_fixture.h"
+// After the fixture, which includes windows.h without its CopyFile macro.
+#include "environment/data_folder.h"
 
 #include <gmock/gmock.h>
 
@@ -337,11 +339,12 @@ TEST_F(FormSettingsTest, ASaveThatFailsAgainOffersToCloseWithoutSaving) {
 
 TEST_F(FormSettingsTest, AnUnwritableProgramFolderKeepsTheDataInTheUsersFolder) {
   const std::string local = "C:\\Users\\u\\AppData\\Local";
-  const std::string perUser = local + "\\Quorvel\\";
   files_.AddFolder("C:\\Users\\u\\AppData");
   files_.AddFolder(local);
   files_.localAppData = local;
   files_.MakeUnwritable(folder_);
+  const std::string perUser = PerUserDataFolder(files_, folder_ + "\\") + "\\";
+  ASSERT_EQ(perUser.rfind(local + "\\Quorvel\\", 0), 0u) << perUser;
   profiles_.files[perUser + "Quorvel.ini"].push_back({"To", "kept@example.org"});
   MakeForm({"a.txt"});
 
