@@ -8,6 +8,7 @@
 #include "environment/sent_folder.h"
 #include "platform/error.h"
 #include "platform/win32/encoding.h"
+#include "platform/win32/profile_file.h"
 #include "window/help_texts.h"
 #include "window/unit1.h"
 
@@ -57,6 +58,9 @@ void TForm1::FormCreate() {
       SendMessageW(CB_Acc, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Widen(account).c_str()));
     anyAccount = !accounts.empty();
   });
+  // Saved as UTF-8 by an editor, the file would read as ANSI, and a later
+  // conversion to UTF-16 would garble it for good.
+  win32::MakeUtf8ProfileUnicode(settingsFile_);
   StartupStep([&] { LoadSettings(services_.profiles, settingsFile_, *this, applied_); });
   // The stored account was chosen from no list at all: the file could not be
   // read, or was empty for a moment while The Bat! rewrote it.
