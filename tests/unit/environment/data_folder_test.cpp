@@ -42,7 +42,10 @@ class DataFolderTest : public ::testing::Test {
 
 TEST_F(DataFolderTest, TheOwnFolderIsNamedAfterTheProgramFoldersFinalPath) {
   EXPECT_EQ(PerUserDataFolder(files, kProgram) + "\\", OwnOfProgram());
-  EXPECT_THAT(OwnOfProgram(), ::testing::MatchesRegex(R"(.*\\Quorvel\\Quorvel-[0-9A-F]{8}\\)"));
+  const std::string own = OwnOfProgram(), start = std::string(kShared) + "Quorvel-";
+  ASSERT_EQ(own.size(), start.size() + 9) << own;
+  EXPECT_EQ(own.substr(0, start.size()), start);
+  EXPECT_EQ(own.substr(start.size()).find_first_not_of("0123456789ABCDEF"), 8u) << own;
 
   // Another spelling of the same folder (a short name, other letter case, a
   // drive letter substituted for it) is the same folder.
