@@ -71,6 +71,15 @@ class FileSystem {
   // Copies the bytes of a file into a new file, attributes not included;
   // false when the target exists or anything fails (no partial copy stays).
   virtual bool CopyToNewFile(const std::string& from, const std::string& to) = 0;
+  // The path by which the file system knows an existing file or folder,
+  // whatever spelling led to it: short (8.3) names long, letters in the case
+  // stored, a substituted drive resolved and a mapped one as \\server\share.
+  // Without the \\?\ prefix; a drive's root keeps its backslash, nothing
+  // else ends in one. Empty when it can't be opened.
+  virtual std::string FinalPath(const std::string& path) = 0;
+  // The SHA-256 digest of the bytes, as 64 upper-case hex digits (the
+  // system's; a name made from a path needs it); empty on failure.
+  virtual std::string Sha256(const std::string& bytes) = 0;
 };
 
 class Processes {

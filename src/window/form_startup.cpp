@@ -9,6 +9,7 @@
 #include "making/start_command.h"
 #include "platform/error.h"
 #include "platform/win32/encoding.h"
+#include "platform/win32/profile_file.h"
 #include "window/help_texts.h"
 #include "window/unit1.h"
 
@@ -51,15 +52,21 @@ void TForm1::FormCreate() {
   StartupStep([&] { ReadMailClientInfo(services_.registry, client); });
   context_.clientPath = client.exePath;  // whatever was read before a failure
   context_.clientFolder = client.workingDirectory;
-  const bool accountsRead = StartupStep([&] {
+  bool anyAccount = false;
+  StartupStep([&] {
     std::vector<std::string> accounts = FillAccountList(services_.files, client.workingDirectory);
     SendMessageW(CB_Acc, CB_RESETCONTENT, 0, 0);
     for (const std::string& account : accounts)
       SendMessageW(CB_Acc, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Widen(account).c_str()));
+    anyAccount = !accounts.empty();
   });
+  // Saved as UTF-8 by an editor, the file would read as ANSI, and a later
+  // conversion to UTF-16 would garble it for good.
+  win32::MakeUtf8ProfileUnicode(settingsFile_);
   StartupStep([&] { LoadSettings(services_.profiles, settingsFile_, *this, applied_); });
-  // The stored account was chosen from a list that could not be read.
-  if (!accountsRead) applied_.KeepStored("Acc");
+  // The stored account was chosen from no list at all: the file could not be
+  // read, or was empty for a moment while The Bat! rewrote it.
+  if (!anyAccount) applied_.KeepStored("Acc");
 
   EmptySentFolder(services_.files, context_.sentDir);
   SetUpTray();

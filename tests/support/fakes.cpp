@@ -255,6 +255,28 @@ bool FakeFileSystem::CopyToNewFile(const std::string& from, const std::string& t
   return true;
 }
 
+std::string FakeFileSystem::FinalPath(const std::string& path) {
+  const std::string key = Key(path);
+  for (const auto& [spelling, final] : finalPaths)
+    if (Key(spelling) == key) return final;
+  auto name = names_.find(key);
+  if (name == names_.end()) return {};
+  std::string final = name->second;
+  while (final.size() > 3 && final.back() == '\\') final.pop_back();
+  return final;
+}
+
+std::string FakeFileSystem::Sha256(const std::string& bytes) {
+  std::string digest;
+  for (std::uint64_t seed : {0xcbf29ce484222325ull, 1ull, 2ull, 3ull}) {
+    std::uint64_t h = seed;  // FNV-1a
+    for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (int shift = 60; shift >= 0; shift -= 4) digest += kHex[(h >> shift) & 15];
+  }
+  return digest;
+}
+
 std::string FakeProfiles::Read(const std::string& file, const std::string& section, const std::string& key,
                                const std::string& defaultValue) {
   if (!EqualNoCase(section, "Option")) return defaultValue;

@@ -49,7 +49,10 @@ class FakeFileSystem : public platform::FileSystem {
   EventLog* log = nullptr;
   // A folder in which nothing can be created, copied to or deleted (as
   // Program Files is for a standard user).
-  void MakeUnwritable(const std::string& folder) { unwritable_.insert(Key(folder)); }
+  void MakeUnwritable(const std::string& folder, bool on = true) {
+    if (on) unwritable_.insert(Key(folder));
+    else unwritable_.erase(Key(folder));
+  }
   std::string localAppData;  // LocalAppDataFolder(); empty: none
 
   std::string FullPath(const std::string& name) override;
@@ -76,6 +79,12 @@ class FakeFileSystem : public platform::FileSystem {
   bool CanWriteIn(const std::string& folder) override;
   std::string LocalAppDataFolder() override { return localAppData; }
   bool CopyToNewFile(const std::string& from, const std::string& to) override;
+  // An existing entry's path as added, or as finalPaths maps its spelling.
+  std::string FinalPath(const std::string& path) override;
+  // Not SHA-256 but a stand-in of the same form (64 upper-case hex digits),
+  // different for different texts; the system's digest is tested on Windows.
+  std::string Sha256(const std::string& bytes) override;
+  std::map<std::string, std::string> finalPaths;  // another spelling -> final path
 
  private:
   // Paths compare as the system compares them: letters without regard to
