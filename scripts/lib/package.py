@@ -80,27 +80,32 @@ def winpthreads_notice():
     return body
 
 
-def linked_curl(tree):
-    """The folder of the libcurl the exe is linked with, or None when it isn't."""
+def linked_curl(tree, exe):
+    """The folder of the libcurl the exe is linked with (scripts/setup builds it
+    into ~/.cache/quorvel/curl-<version>-mingw, its COPYING at the root), or None
+    when the exe has no libcurl in it."""
+    step = ""
     ninja = os.path.join(tree, "build.ninja")
-    if not os.path.isfile(ninja):
-        return None
-    with open(ninja, encoding="utf-8", errors="replace") as f:
-        text = f.read()
-    # The link step of Quorvel.exe: its LINK_LIBRARIES line follows the build line.
-    m = re.search(r"^build src/app/Quorvel\.exe:.*?(?=^build |\Z)", text, re.M | re.S)
-    step = m.group(0) if m else ""
-    lib = re.search(r"(\S*?)/lib/libcurl\.a", step)
+    if os.path.isfile(ninja):
+        with open(ninja, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        # The link step of Quorvel.exe, up to the next build statement.
+        m = re.search(r"^build src/app/Quorvel\.exe:.*?(?=^build |\Z)", text, re.M | re.S)
+        step = m.group(0) if m else ""
+    lib = re.search(r"(\S*?)/lib(?:64)?/libcurl\.a", step)
     if lib:
         return os.path.abspath(os.path.join(tree, lib.group(1)))
-    if re.search(r"(^|\s)-lcurl(\s|$)", step):
+    # Linked some other way: libcurl's version text is in the exe all the same.
+    with open(exe, "rb") as f:
+        inside = b"libcurl/" in f.read()
+    if inside or re.search(r"(^|\s)-lcurl(\s|$)", step):
         cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
         found = sorted(glob.glob(os.path.join(cache, "quorvel", "curl-*-mingw")))
-        return found[-1] if found else os.path.join(cache, "quorvel", "curl-?-mingw")
+        return found[-1] if found else os.path.join(cache, "quorvel", "curl-(not built)-mingw")
     return None
 
 
-def notices(tree):
+def notices(tree, exe):
     parts = ["Quorvel.exe contains the following software, linked in statically.",
              "",
              "=" * 72,
@@ -109,7 +114,7 @@ def notices(tree):
              "=" * 72,
              "",
              winpthreads_notice()]
-    curl = linked_curl(tree)
+    curl = linked_curl(tree, exe)
     if curl is not None:
         copying = os.path.join(curl, "COPYING")
         if not os.path.isfile(copying):
@@ -128,7 +133,7 @@ def stage(tree, exe, folder):
         ("Quorvel.exe", open(exe, "rb").read()),
         ("Quorvel-guide-ru.txt", windows_text(guide_text())),
         ("LICENSE.txt", windows_text(licence)),
-        ("THIRD-PARTY-NOTICES.txt", windows_text(notices(tree))),
+        ("THIRD-PARTY-NOTICES.txt", windows_text(notices(tree, exe))),
     ]
     for name, data in files:
         with open(os.path.join(folder, name), "wb") as f:

@@ -70,6 +70,23 @@ ok &= "Quorvel" in z.read("Quorvel-guide-ru.txt").decode("utf-8-sig")
 sys.exit(0 if ok else 1)
 PY
 
+# libcurl's notice comes from the folder of the libcurl the exe is linked with;
+# linked without it, the packing fails. A tree whose link step names a libcurl:
+fake="$work/curl-linked-tree" curl_dir="$work/curl-8.0.0-mingw"
+mkdir -p "$fake/src/app" "$curl_dir/lib"
+grep '^CMAKE_PROJECT_VERSION:' "$tree/CMakeCache.txt" >"$fake/CMakeCache.txt"
+cp "$tree/src/app/Quorvel.exe" "$fake/src/app/"
+printf 'build src/app/Quorvel.exe: CXX_EXECUTABLE_LINKER__Quorvel_Release main.obj | %s/lib/libcurl.a\n  LINK_LIBRARIES = %s/lib/libcurl.a -lws2_32\n' \
+  "$curl_dir" "$curl_dir" >"$fake/build.ninja"
+check "libcurl linked without its notice fails the packing" \
+  bash -c "! python3 '$source_dir/scripts/lib/package.py' --build '$fake' --out '$work/curl-out' --no-msi 2>/dev/null"
+printf 'COPYRIGHT AND PERMISSION NOTICE\n\nThe notice of this libcurl.\n' >"$curl_dir/COPYING"
+pack "$fake" "$work/curl-out" --no-msi || fail "packing with libcurl's notice failed"
+notices_of() { python3 -c 'import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(
+  "THIRD-PARTY-NOTICES.txt").decode("utf-8-sig"))' "$1"; }
+check "libcurl's notice is shipped" grep -q 'The notice of this libcurl' <(notices_of "$work/curl-out/$zip_name")
+check "without libcurl, no libcurl notice" bash -c '! grep -qi libcurl' < <(notices_of "$work/suite/$zip_name")
+
 # --- Wine --------------------------------------------------------------------
 source "$source_dir/scripts/lib/wine.sh"
 # winemenubuilder would put the shortcut on the Linux desktop.
