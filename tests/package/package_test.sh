@@ -185,6 +185,9 @@ check "after the upgrade one uninstall entry" test "$(arp_count)" -eq 1
 check "the entry's version is $higher" test "$(arp_value DisplayVersion)" = "$higher"
 check "the new exe is in place" cmp -s "$program_dir/Quorvel.exe" "$clean/src/app/Quorvel.exe"
 check "the shortcut is still there" test -n "$(shortcut_in)"
+not() { ! "$@"; }
+check "the older msi over the newer is refused" not msiexec /i "$(winepath -w "$work/suite/$msi_name" 2>/dev/null)"
+check "and the newer stays" cmp -s "$program_dir/Quorvel.exe" "$clean/src/app/Quorvel.exe"
 
 check "msiexec /x uninstalls" msiexec /x "$(winepath -w "$next_msi" 2>/dev/null)"
 check "the exe is gone" test ! -e "$program_dir/Quorvel.exe"
