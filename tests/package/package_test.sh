@@ -35,8 +35,10 @@ pack() { python3 "$source_dir/scripts/lib/package.py" --build "$1" --out "$2" "$
 pack "$tree" "$work/suite" || die "packing the suite's exe failed"
 zip_name="Quorvel-$version-x64.zip" msi_name="Quorvel-$version-x64.msi"
 
-# A clean build of the same sources, configured as scripts/package does.
-clean="$work/clean-build"
+# A clean build of the same sources, configured as scripts/package does. Beside
+# the suite's tree, at its depth: the compiler cache then knows its objects.
+clean="$(dirname "$tree")/$(basename "$tree")-package-test"
+rm -rf "$clean"
 (cd "$source_dir" && cmake --preset mingw -B "$clean" -DQUORVEL_TESTS=OFF >/dev/null &&
   cmake --build "$clean" --target Quorvel >"$clean/build.log" 2>&1) || die "the clean build failed"
 pack "$clean" "$work/clean" --no-msi || die "packing the clean build failed"
