@@ -39,14 +39,20 @@ zip_name="Quorvel-$version-x64.zip" msi_name="Quorvel-$version-x64.msi"
 # the suite's tree, at its depth: the compiler cache then knows its objects.
 clean="$(dirname "$tree")/$(basename "$tree")-package-test"
 rm -rf "$clean"
-(cd "$source_dir" && cmake --preset mingw -B "$clean" -DQUORVEL_TESTS=OFF >/dev/null &&
-  cmake --build "$clean" --target Quorvel >"$clean/build.log" 2>&1) || die "the clean build failed"
+# In the locale the suite's trees were built in, as the cache keys on it.
+build_env=(env)
+if [ -n "${QUORVEL_BUILD_LOCALE+set}" ]; then
+  read -r -a locale_vars <<<"$QUORVEL_BUILD_LOCALE"
+  build_env+=(-u LANG -u LC_ALL "${locale_vars[@]}")
+fi
+(cd "$source_dir" && "${build_env[@]}" cmake --preset mingw -B "$clean" -DQUORVEL_TESTS=OFF >/dev/null &&
+  "${build_env[@]}" cmake --build "$clean" --target Quorvel >"$clean/build.log" 2>&1) || die "the clean build failed"
 pack "$clean" "$work/clean" --no-msi || die "packing the clean build failed"
 check "two packings of one commit give the same zip" cmp -s "$work/suite/$zip_name" "$work/clean/$zip_name"
 
 # The next version for the upgrade: the same tree with a higher version.
-(cmake -S "$source_dir" -B "$clean" -DQUORVEL_VERSION="$higher" >/dev/null &&
-  cmake --build "$clean" --target Quorvel >>"$clean/build.log" 2>&1) || die "building $higher failed"
+("${build_env[@]}" cmake -S "$source_dir" -B "$clean" -DQUORVEL_VERSION="$higher" >/dev/null &&
+  "${build_env[@]}" cmake --build "$clean" --target Quorvel >>"$clean/build.log" 2>&1) || die "building $higher failed"
 pack "$clean" "$work/next" || die "packing $higher failed"
 next_msi="$work/next/Quorvel-$higher-x64.msi"
 check "the higher version's exe differs" bash -c "! cmp -s '$tree/src/app/Quorvel.exe' '$clean/src/app/Quorvel.exe'"
