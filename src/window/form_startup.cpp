@@ -49,15 +49,29 @@ void TForm1::FormCreate() {
   MailClientInfo client;
   StartupStep([&] { ReadMailClientInfo(services_.registry, client); });
   context_.clientPath = client.exePath;  // whatever was read before a failure
-  const bool accountsRead = StartupStep([&] {
-    std::vector<std::string> accounts = FillAccountList(services_.files, client.workingDirectory);
+  smtp_ = ReadSmtpSettings(services_.profiles, settingsFile_);
+  // Sending through the server needs no The Bat!: where it is not installed
+  // its missing account file is no error then.
+  const bool batMissing = client.exePath.empty() && client.workingDirectory.empty();
+  bool accountsRead = false;
+  StartupStep([&] {
     SendMessageW(CB_Acc, CB_RESETCONTENT, 0, 0);
+    std::vector<std::string> accounts;
+    try {
+      accounts = FillAccountList(services_.files, client.workingDirectory);
+    } catch (const std::exception&) {
+      if (!smtp_ || !batMissing) throw;
+      return;
+    }
     for (const std::string& account : accounts)
       SendMessageW(CB_Acc, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Widen(account).c_str()));
+    accountsRead = true;
   });
+  SetAccountTail();
   StartupStep([&] { LoadSettings(services_.profiles, settingsFile_, *this, applied_); });
   // The stored account was chosen from a list that could not be read.
   if (!accountsRead) applied_.KeepStored("Acc");
+  if (smtp_ && smtp_->chosen) SelectAccountItem(choice_.ChooseServer());
 
   EmptySentFolder(services_.files, context_.sentDir);
   SetUpTray();
@@ -70,9 +84,20 @@ void TForm1::FormCreate() {
 
 void TForm1::FormClose() {
   SaveSettings(services_.profiles, settingsFile_, *this, applied_);
+  if (smtp_ && smtp_->chosen != choice_.ServerChosen()) {
+    if (!WriteSmtpChosen(services_.profiles, settingsFile_, choice_.ServerChosen()))
+      throw Error("Unable to write to " + settingsFile_);
+    smtp_->chosen = choice_.ServerChosen();
+  }
 }
 
 void TForm1::OnClose() {
+  // The dialog "Сервер SMTP" goes first; the close comes again after it.
+  if (smtpDialog_ && smtpDialog_->Hwnd()) {
+    EndDialog(smtpDialog_->Hwnd(), 0);
+    PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+    return;
+  }
   try {
     FormClose();
     saveFailed_ = false;
