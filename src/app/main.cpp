@@ -47,8 +47,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   quorvel::win32::Win32Profiles profiles;
 
   try {
-    quorvel::window::TForm1 form({files, processes, waiter, clock, dialogs, registry, profiles, ExePath(),
-                                  quorvel::window::OpenWithShell, true});
+    quorvel::window::FormServices services{
+        files, processes, waiter, clock, dialogs, registry, profiles, ExePath(), quorvel::window::OpenWithShell, true};
+    // Without a Credential Manager and an SMTP client the dialog "Сервер SMTP"
+    // keeps no password and makes no check, and says so.
+    services.credentials = nullptr;
+    services.newSmtpClient = nullptr;
+    quorvel::window::TForm1 form(std::move(services));
     dialogs.SetOwner(form.Handle());
     HWND hwnd = form.Handle();
     waiter.SetMessageHook([hwnd](MSG& msg) { return IsWindow(hwnd) && IsDialogMessageW(hwnd, &msg); });
