@@ -163,6 +163,18 @@ def build(samples, header):
     rec.out()
     rec.target("sending run", ratio(qr, br), 1.1, "×")
 
+    # A drop from Explorer.
+    qd, bd = m("drop.quorvel", "drop"), m("drop.query", "drop")
+    files = m("drop.quorvel", "files")
+    rec.out(f"### 5. A drop of {0 if files is None else files:,.0f} files onto the window showing a folder of "
+            f"twice as many ({rec.count('drop.quorvel')} runs each)")
+    rec.out()
+    rec.out("| Quorvel's drop (WM_DROPFILES handled) | DragQueryFileW alone | ratio |")
+    rec.out("|---|---|---|")
+    rec.out(f"| {ms(qd)} | {ms(bd)} | {fmt_ratio(ratio(qd, bd))} |")
+    rec.out()
+    rec.target("drop, 10,000 files onto 20,000, against DragQueryFileW alone", ratio(qd, bd), 1.2, "×")
+
     rec.out("### Targets")
     rec.out()
     rec.out("| figure | measured | target | |")

@@ -25,7 +25,7 @@ bench_session() {
   cp "$tree/src/app/Quorvel.exe" "$bench/app/"
   local program
   for program in tools/mail-standin/mail-standin.exe bench/bench_harness.exe bench/bench_baseline.exe \
-    bench/bench_baseline_styled.exe bench/bench_bare.exe bench/bench_controls.exe; do
+    bench/bench_baseline_styled.exe bench/bench_bare.exe bench/bench_controls.exe bench/bench_drop.exe; do
     [ -f "$tree/$program" ] || continue
     case $program in
       tools/*) cp "$tree/$program" "$bench/client/" ;;

@@ -50,7 +50,8 @@ void Journal::PlaceBeside(const std::string& settingsFile) {
 
 void Journal::Rotate() {
   if (path_.empty()) return;
-  if (files_.FileSize(path_).value_or(0) > kRotateAbove && files_.Rename(path_, path_ + ".1")) hasLines_ = false;
+  if (files_.FileSize(path_).value_or(0) > kRotateAbove) files_.Rename(path_, path_ + ".1");
+  hasLines_ = false;
 }
 
 void Journal::Wait(int hour, int minute) { Write("wait", TwoDigits(hour) + ":" + TwoDigits(minute)); }
@@ -65,9 +66,13 @@ void Journal::Message(const std::string& path, std::uint64_t size, const std::st
 
 void Journal::Stop() { Write("stop"); }
 
-void Journal::End(int started) { Write("end", std::to_string(started)); }
+void Journal::End(int started, const std::string& how) { Write("end", std::to_string(started) + "\t" + how); }
 
 void Journal::Error(const std::string& text) { Write("error", Field(text)); }
+
+void Journal::FileError(const std::string& path, const std::string& reason) {
+  Write("error", Field(path) + "\t" + Field(reason));
+}
 
 void Journal::Write(const std::string& event, const std::string& details) {
   if (path_.empty()) return;

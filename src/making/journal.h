@@ -12,7 +12,8 @@ namespace quorvel {
 
 class Journal {
  public:
-  // Larger than this at start-up, the journal becomes Quorvel.log.1.
+  // Larger than this at start-up or at a run's start, the journal becomes
+  // Quorvel.log.1.
   static constexpr std::uint64_t kRotateAbove = 1024 * 1024;
 
   Journal(platform::FileSystem& files, platform::Clock& clock) : files_(files), clock_(clock) {}
@@ -20,8 +21,9 @@ class Journal {
   // Quorvel.log in the settings file's folder; until set, nothing is written.
   void PlaceBeside(const std::string& settingsFile);
   const std::string& Path() const { return path_; }
-  // At start-up: a journal over kRotateAbove replaces Quorvel.log.1 and a new
-  // one begins.
+  // At start-up and at each run's start: a journal over kRotateAbove
+  // replaces Quorvel.log.1 and a new one begins. A journal begun anew since
+  // the last rotation (removed by the user meanwhile) gets its mark too.
   void Rotate();
 
   // A deferred start waits for hour:minute.
@@ -33,10 +35,14 @@ class Journal {
   void Message(const std::string& path, std::uint64_t size, const std::string& subject, bool sent);
   // The user stopped a run or a deferred start.
   void Stop();
-  // A run ended after starting this many messages.
-  void End(int started);
+  // A run, or a deferred start that never fired (started 0), ended after
+  // starting this many messages; how: "done", "stop", "logoff", "error",
+  // "exit".
+  void End(int started, const std::string& how);
   // The text of an error box shown during a run.
   void Error(const std::string& text);
+  // No message for the listed file at path, for the system's reason.
+  void FileError(const std::string& path, const std::string& reason);
 
  private:
   void Write(const std::string& event, const std::string& details = {});

@@ -1,48 +1,51 @@
 #include "making/making_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
-#include "making/mail_command.h"
+#include "making/not_made.h"
 #include "platform/error.h"
 #include "platform/text.h"
 
 namespace quorvel {
 namespace {
 
-SubjectChoice ChosenSubject(const WindowInputs& in) {
-  if (in.RB_SForGmailDrive) return SubjectChoice::GmailDrive;
-  if (in.RB_SFileNameAttach) return SubjectChoice::FileName;
-  return SubjectChoice::Other;
-}
-
-// The name of the copy in Sent. A one-character name keeps its character, so
-// the message never attaches the Sent folder itself.
-std::string ShortName(const std::string& name) {
-  std::string shortName = DropLastCharacter(name);
-  return shortName.empty() ? name : shortName;
-}
-
-// Names of the copies made in Sent during one run. The Bat! reads an
-// attachment only after it was started, so a copy must never overwrite an
-// earlier copy of the same run: a repeated name becomes "data (2).tx".
+// Names of the copies made in Sent. The Bat! reads an attachment only after
+// it was started, so a copy must never overwrite an earlier copy, of this run
+// or of an earlier one: a name taken, or standing in Sent, becomes
+// "data (2).tx".
 // Names are compared as the file system compares them: every letter without
 // regard to case (by the system's own table), trailing dots and blanks
 // dropped, so "файл.tx" and "ФАЙЛ.tx", or "abc." and "abc", are one name.
 class CopyNames {
  public:
-  explicit CopyNames(platform::FileSystem& files) : files_(files) {}
+  CopyNames(platform::FileSystem& files, std::string sentDir) : files_(files), sentDir_(std::move(sentDir)) {}
 
   std::string Claim(const std::string& shortName) {
     std::string candidate = shortName;
-    for (int n = 2; !taken_.insert(Key(candidate)).second; ++n) candidate = Numbered(shortName, n);
-    return candidate;
+    for (int n = 2; Taken(candidate); ++n) candidate = Numbered(shortName, n);
+    return Reserve(candidate);
+  }
+
+  // A name used as it is.
+  std::string Reserve(const std::string& name) {
+    taken_.insert(Key(name));
+    return name;
   }
 
  private:
+  bool Taken(const std::string& name) {
+    if (taken_.count(Key(name))) return true;
+    std::string path = sentDir_ + name;
+    return files_.IsFile(path) || files_.IsFolder(path);
+  }
+
   std::string Key(const std::string& name) {
     std::size_t end = name.find_last_not_of(". ");
     return files_.UpperCaseName(end == std::string::npos ? std::string() : name.substr(0, end + 1));
@@ -56,96 +59,92 @@ class CopyNames {
   }
 
   platform::FileSystem& files_;
+  std::string sentDir_;
   std::set<std::string> taken_;
 };
 
 constexpr std::uint32_t kDay = 24u * 3600 * 1000;
 
-// The program to start for The Bat!'s stored path: without one pair of
-// enclosing quotes, and with ".exe" added when only that name exists (older
-// ways of starting it found such paths). Nowhere else is searched.
-std::string ClientProgram(platform::FileSystem& files, const std::string& clientPath) {
-  std::string path = clientPath;
-  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
-  if (!path.empty() && !files.IsFile(path) && files.IsFile(path + ".exe")) path += ".exe";
-  return path;
+// Whether a shortened name would name no file: Windows drops trailing dots
+// and blanks, so "." or " " is the Sent folder itself.
+bool OnlyDotsAndBlanks(const std::string& name) {
+  return name.find_first_not_of(". ") == std::string::npos;
 }
 
 struct RunState {
-  explicit RunState(platform::FileSystem& files) : copies(files) {}
-  std::string processedNames;  // ProcessedNames
+  explicit RunState(platform::FileSystem& files, const std::string& sentDir) : copies(files, sentDir) {}
+  std::string processedNames;  // ProcessedNames: the files whose message was made
   int processedCount = 0;      // ProcessedCount
   int total = 0;               // files selected for the run
-  int started = 0;             // messages handed to the mail client
+  int started = 0;             // messages handed on
+  int lastMade = 0;            // ProcessedCount of the last message handed on; 0: none yet
   CopyNames copies;
-  std::optional<std::string> program;  // what is started, found at the first start
+  std::vector<NotMadeFile> notMade;
+  std::string ending;  // why the run ended early, for the box
 };
 
-// One selected file; false when the mail client could not be started, which
-// ends the run.
-bool MakeOne(MakingWindow& window, MakingContext& context, const std::string& listedName, RunState& run) {
-  std::string name = listedName;
-  std::string full = context.files.FullPath(name);
-  run.processedNames += name;
-  ++run.processedCount;
-  window.ShowProgress({RunProgress::Phase::Starting, run.processedCount, run.total, 0});
+// The listed file's message, its attachment ready; nothing when it can't be
+// attached (whyNot says why).
+std::optional<FileMessage> Prepare(MakingWindow& window, MakingContext& context, const std::string& listedName,
+                                   RunState& run, std::string* whyNot) {
+  FileMessage file;
+  file.name = listedName;
   // By the full path: a bare name whose full path is long fails on Windows
-  // without long-path support, the full one goes in its extended form. A file
-  // gone since it was listed still gets its message; its size is 0, never a
-  // number left from another file.
-  std::uint64_t size = context.files.FileSize(full).value_or(0);
+  // without long-path support, the full one goes in its extended form.
+  file.listedPath = context.files.FullPath(listedName);
+  file.attachment = file.listedPath;
+  file.inputs = window.ReadInputs();
+  // Gone since it was listed, or held by a program that lets nobody read it:
+  // a message would go out without its attachment.
+  if (!context.files.CanRead(file.listedPath, whyNot)) return std::nullopt;
+  file.size = context.files.FileSize(file.listedPath).value_or(0);
 
-  WindowInputs in = window.ReadInputs();
-  std::string attachment = full;
-  if (in.CBox_Ren) {
-    // The copy is what the message names, renumbered or not.
-    name = run.copies.Claim(ShortName(name));
-    std::string copy = context.sentDir + name;
-    // A listed file in Sent can be its own copy (a name of one character):
-    // it is attached as it is, and never deleted.
-    if (!context.files.SameFile(full, copy)) {
-      attachment = copy;
-      // Nothing is reported when the copy fails, but a copy left from an
-      // earlier run must not be attached in this file's place.
-      if (!context.files.CopyFile(full, copy)) context.files.DeleteFile(copy);
+  const std::string shortName = DropLastCharacter(listedName);
+  if (file.inputs.CBox_Ren && !(!shortName.empty() && OnlyDotsAndBlanks(shortName))) {
+    // The copy is what the message names, renumbered or not. A name of one
+    // character keeps it.
+    const std::string base = shortName.empty() ? listedName : shortName;
+    if (context.files.SameFile(file.listedPath, context.sentDir + base)) {
+      // A listed file in Sent can be its own copy: it is attached as it is,
+      // and never deleted.
+      file.name = run.copies.Reserve(base);
+    } else {
+      file.name = run.copies.Claim(base);
+      file.attachment = context.sentDir + file.name;
+      if (!context.files.CopyFile(file.listedPath, file.attachment, whyNot)) return std::nullopt;
     }
   }
+  return file;
+}
 
-  MailCommandInputs mail;
-  mail.clientPath = context.clientPath;
-  mail.account = in.CB_Acc;
-  mail.recipients = in.Edit_To;
-  mail.subject = ChosenSubject(in);
-  mail.receivingFolder = in.Edit_Folder;
-  mail.otherSubject = in.Edit_SOther;
-  mail.fileName = name;
-  mail.fileSize = size;
-  mail.attachmentPath = attachment;
-  mail.send = in.RB_MSentPeriod;
-  if (!run.program) run.program = ClientProgram(context.files, context.clientPath);
-  std::string whyNot;
-  if (!context.processes.Start(*run.program, BuildMailCommand(mail), &whyNot)) {
-    // Every later start would fail the same way: one box, and the run ends.
-    std::string box = ErrorBoxText(run.program->empty() ? whyNot : *run.program + "\n\n" + whyNot);
-    if (context.journal) context.journal->Error(box);
-    context.dialogs.ShowError(box);
-    return false;
-  }
-  ++run.started;
-  if (context.journal) context.journal->Message(full, size, MailSubject(mail), mail.send);
-
-  if (in.RB_MSentPeriod && run.processedCount < window.SelectedCount()) {
-    std::uint64_t period = static_cast<std::uint64_t>(std::max(0, in.RxSpin_MSentPeriod));
-    std::uint64_t milliseconds = period * (in.RB_MMin ? 60000 : 1000);
-    if (milliseconds > 0 && window.StopAsked() == StopRequest::None) {
-      auto next = static_cast<std::uint32_t>((context.clock.MillisecondsOfDay() + milliseconds) % kDay);
-      window.ShowProgress({RunProgress::Phase::Pausing, run.processedCount, run.total, next});
-      context.waiter.Pause(milliseconds);  // a stop ends it early
+// Waits out the period before the next message; false when a stop came.
+bool PauseBefore(MakingWindow& window, MakingContext& context, const WindowInputs& in, RunState& run) {
+  std::uint64_t period = static_cast<std::uint64_t>(std::max(0, in.RxSpin_MSentPeriod));
+  std::uint64_t milliseconds = period * (in.RB_MMin ? 60000 : 1000);
+  if (milliseconds > 0 && window.StopAsked() == StopRequest::None) {
+    const std::uint64_t ahead = context.clock.MillisecondsOfDay() + milliseconds;
+    RunProgress progress{RunProgress::Phase::Pausing, run.lastMade, run.total,
+                         static_cast<std::uint32_t>(ahead % kDay)};
+    if (ahead >= kDay) {
+      // The longest pause is about a week: the time of day alone would mislead.
+      const platform::DateTime today = context.clock.Now();
+      const std::chrono::year_month_day next{
+          std::chrono::sys_days{std::chrono::year{today.year} / today.month / today.day} +
+          std::chrono::days{static_cast<int>(ahead / kDay)}};
+      progress.day = static_cast<int>(static_cast<unsigned>(next.day()));
+      progress.month = static_cast<int>(static_cast<unsigned>(next.month()));
     }
-    // Even without a wait; once a stop is asked the run ends instead.
-    if (window.StopAsked() == StopRequest::None) window.HandlePendingEvents();
+    window.ShowProgress(progress);
+    context.waiter.Pause(milliseconds);  // a stop ends it early
   }
-  return true;
+  return window.StopAsked() == StopRequest::None;
+}
+
+// Between two files: what the user did meanwhile (stop, log-off, hide, Exit)
+// takes effect. False when the run is to end.
+bool BetweenFiles(MakingWindow& window) {
+  if (window.StopAsked() == StopRequest::None) window.HandlePendingEvents();
+  return window.StopAsked() == StopRequest::None;
 }
 
 void RestoreSelection(MakingWindow& window, const std::string& processedNames) {
@@ -154,13 +153,80 @@ void RestoreSelection(MakingWindow& window, const std::string& processedNames) {
     if (processedNames.find(window.ItemName(i)) != std::string::npos) window.SelectItem(i);
 }
 
+// Walks the selected files; the journal's word for how the walk ended.
+std::string WalkFiles(MakingWindow& window, MakingContext& context, MessageRoute& route, RunState& run) {
+  Journal* journal = context.journal;
+  int count = window.ItemCount();
+  bool first = true;
+  for (int i = 0; i < count; ++i) {
+    if (!window.ItemSelected(i)) continue;
+    // A stop takes effect between two files: a message under way is never
+    // cut off.
+    if (window.StopAsked() != StopRequest::None) break;
+    const std::string listed = window.ItemName(i);
+    ++run.processedCount;
+    const bool later = !first;
+    first = false;
+
+    std::string whyNot;
+    std::optional<FileMessage> file = Prepare(window, context, listed, run, &whyNot);
+    if (!file) {
+      window.ShowProgress({RunProgress::Phase::Starting, run.processedCount, run.total, 0});
+      run.notMade.push_back({listed, whyNot});
+      if (journal) journal->FileError(context.files.FullPath(listed), ErrorBoxText(whyNot));
+      if (run.processedCount < run.total && !BetweenFiles(window)) break;
+      continue;
+    }
+    // The pause lies between two messages: none after a file without one,
+    // none after the last message.
+    if (file->inputs.RB_MSentPeriod && run.lastMade > 0 && !PauseBefore(window, context, file->inputs, run)) break;
+    if (later && !BetweenFiles(window)) break;
+    file->inputs = window.ReadInputs();  // afresh, as every step reads them
+
+    window.ShowProgress({RunProgress::Phase::Starting, run.processedCount, run.total, 0});
+    FileOutcome outcome = route.Hand(*file);
+    switch (outcome.kind) {
+      case FileOutcome::Kind::Made:
+      case FileOutcome::Kind::Sent:
+        run.processedNames += listed;
+        ++run.started;
+        run.lastMade = run.processedCount;
+        if (journal)
+          journal->Message(file->listedPath, file->size, outcome.subject, outcome.kind == FileOutcome::Kind::Sent);
+        break;
+      case FileOutcome::Kind::FileFailed:
+        run.notMade.push_back({listed, outcome.reason});
+        if (journal) journal->FileError(file->listedPath, ErrorBoxText(outcome.reason));
+        break;
+      case FileOutcome::Kind::EndRun:
+        run.ending = outcome.reason;
+        if (journal) journal->Error(ErrorBoxText(outcome.reason));
+        return "error";
+    }
+  }
+  switch (window.StopAsked()) {
+    case StopRequest::Stop:
+      return "stop";
+    case StopRequest::EndProgram:
+      return "logoff";
+    case StopRequest::None:
+      break;
+  }
+  return "done";
+}
+
 }  // namespace
 
 void MakeClick(MakingWindow& window, MakingContext& context) {
   window.LockWindow();
   window.ClearStop();
   Journal* journal = context.journal;
-  RunState run(context.files);
+  // One run writes a line a message: a long one must not grow the journal
+  // past its bound while the program stays open.
+  if (journal) journal->Rotate();
+  BatRoute bat(context.files, context.processes, context.clientPath, context.clientFolder);
+  MessageRoute& route = context.route ? *context.route : bat;
+  RunState run(context.files, context.sentDir);
   // However the run ends, the window is usable again and shows no progress.
   auto finish = [&window] {
     window.UnlockWindow();
@@ -169,26 +235,30 @@ void MakeClick(MakingWindow& window, MakingContext& context) {
   try {
     run.total = window.SelectedCount();
     if (journal) journal->Start(window.ReadInputs(), run.total);
-    int count = window.ItemCount();
-    for (int i = 0; i < count; ++i) {
-      if (!window.ItemSelected(i)) continue;
-      // A stop takes effect between two files: the message under way is
-      // never cut off.
-      if (window.StopAsked() != StopRequest::None) break;
-      if (!MakeOne(window, context, window.ItemName(i), run)) break;
+    std::string how = WalkFiles(window, context, route, run);
+    if (how == "stop" && journal) journal->Stop();
+    if (how == "logoff") {
+      // The program ends: nothing more is shown or done.
+      if (journal) journal->End(run.started, how);
+      return;
     }
-    StopRequest stop = window.StopAsked();
-    if (journal && stop == StopRequest::Stop) journal->Stop();
-    if (journal) journal->End(run.started);
-    if (stop == StopRequest::EndProgram) return;  // the program ends: nothing more to do
+    std::string box = NotMadeBoxText(run.ending, run.notMade);
+    if (!box.empty()) context.dialogs.ShowError(box);
     // When the folder is gone the window has shown the error; the old list
     // stays, but the window must not stay locked for good.
-    if (window.Reread()) RestoreSelection(window, run.processedNames);
+    std::string rereadError;
+    if (window.Reread(&rereadError)) {
+      RestoreSelection(window, run.processedNames);
+    } else {
+      if (journal) journal->Error(rereadError);
+      if (how == "done") how = "error";
+    }
+    if (journal) journal->End(run.started, how);
   } catch (const std::exception& e) {
     // The window shows the error once the run has let it go.
     if (journal) {
       journal->Error(ErrorBoxText(e.what()));
-      journal->End(run.started);
+      journal->End(run.started, "error");
     }
     finish();
     throw;

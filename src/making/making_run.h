@@ -4,6 +4,7 @@
 
 #include "making/journal.h"
 #include "making/making_window.h"
+#include "making/message_route.h"
 #include "platform/platform.h"
 
 namespace quorvel {
@@ -18,6 +19,8 @@ struct MakingContext {
   std::string clientPath;  // The Bat!'s executable, from MailClientInfo
   std::string sentDir;     // ends with a backslash
   Journal* journal = nullptr;  // none: nothing is written
+  std::string clientFolder;    // The Bat!'s "Working Directory"; may be empty
+  MessageRoute* route = nullptr;  // none: The Bat!
 };
 
 // The body of TForm1::MakeClick.

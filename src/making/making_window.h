@@ -18,6 +18,9 @@ struct RunProgress {
   // Waiting: the deferred start's time; Pausing: when the next message is
   // started. Milliseconds since midnight.
   std::uint32_t at = 0;
+  // Pausing: the date of the next message when that is not today; 0 when it
+  // is today.
+  int day = 0, month = 0;
 
   bool operator==(const RunProgress&) const = default;
 };
@@ -47,8 +50,9 @@ class MakingWindow {
   virtual int SelectedCount() = 0;
   // Makes the list's folder current again, empties the list and lists the
   // folder anew with the file mask; nothing selected afterwards. False when
-  // the folder can't be entered (the window has shown the error).
-  virtual bool Reread() = 0;
+  // the folder can't be entered (the window has shown the error, whose text
+  // goes to errorShown).
+  virtual bool Reread(std::string* errorShown) = 0;
   virtual void SelectItem(int index) = 0;
   // Handles every window event that has arrived meanwhile.
   virtual void HandlePendingEvents() = 0;

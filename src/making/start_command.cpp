@@ -51,9 +51,17 @@ bool DeferredTick(MakingWindow& window, MakingContext& context) {
 
 void CancelDeferredStart(MakingWindow& window, MakingContext& context) {
   window.StopTimer();
-  if (context.journal) context.journal->Stop();
+  if (context.journal) {
+    context.journal->Stop();
+    context.journal->End(0, "stop");
+  }
   window.UnlockWindow();
   window.ShowProgress({});
+}
+
+void DeferredStartEnds(MakingWindow& window, MakingContext& context, const std::string& how) {
+  window.StopTimer();
+  if (context.journal) context.journal->End(0, how);
 }
 
 bool InStartSpan(int hour, int minute, std::uint32_t millisecondsOfDay) {

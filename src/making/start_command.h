@@ -1,6 +1,7 @@
 #pragma once
 // The Start button and the deferred start.
 #include <cstdint>
+#include <string>
 
 #include "making/making_run.h"
 
@@ -17,6 +18,10 @@ bool DeferredTick(MakingWindow& window, MakingContext& context);
 // "Остановить" while a deferred start waits: the timer goes off and the
 // window unlocks; no message is made.
 void CancelDeferredStart(MakingWindow& window, MakingContext& context);
+
+// The program ends while a deferred start waits; how: "exit" or "logoff".
+// The timer goes off; no message is made.
+void DeferredStartEnds(MakingWindow& window, MakingContext& context, const std::string& how);
 
 // Whether a time of day (milliseconds since midnight) lies in the start span
 // hour:minute:00.000 to hour:minute:05.000, both ends included.

@@ -26,8 +26,14 @@ class FileSystem {
   // The true size in bytes of the file or folder entry found for the name;
   // nothing when no entry is found.
   virtual std::optional<std::uint64_t> FileSize(const std::string& name) = 0;
-  // Copies with overwrite; false on failure.
-  virtual bool CopyFile(const std::string& from, const std::string& to) = 0;
+  // Copies into a new file, never replacing one that exists; false on
+  // failure (the target existing included), whyNot then gets the system's
+  // text for the reason.
+  virtual bool CopyFile(const std::string& from, const std::string& to, std::string* whyNot) = 0;
+  // Whether the file can be opened for reading now, while others may read,
+  // write or delete it; whyNot gets the system's text for the reason when not
+  // (gone, a folder, held by a program that lets nobody read it).
+  virtual bool CanRead(const std::string& path, std::string* whyNot) = 0;
   // Whether two paths name one file: the same file on the same volume when
   // both can be opened, else the same full path as the system compares them.
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;
@@ -65,6 +71,15 @@ class FileSystem {
   // Copies the bytes of a file into a new file, attributes not included;
   // false when the target exists or anything fails (no partial copy stays).
   virtual bool CopyToNewFile(const std::string& from, const std::string& to) = 0;
+  // The path by which the file system knows an existing file or folder,
+  // whatever spelling led to it: short (8.3) names long, letters in the case
+  // stored, a substituted drive resolved and a mapped one as \\server\share.
+  // Without the \\?\ prefix; a drive's root keeps its backslash, nothing
+  // else ends in one. Empty when it can't be opened.
+  virtual std::string FinalPath(const std::string& path) = 0;
+  // The SHA-256 digest of the bytes, as 64 upper-case hex digits (the
+  // system's; a name made from a path needs it); empty on failure.
+  virtual std::string Sha256(const std::string& bytes) = 0;
 };
 
 class Processes {
@@ -74,8 +89,10 @@ class Processes {
   // showing its window (show state 5), never through a shell and never
   // guessing the program from the line, without waiting for it. False when
   // it did not start (an empty application never starts); whyNot then gets
-  // the system's text for the reason.
-  virtual bool Start(const std::string& application, const std::string& commandLine, std::string* whyNot) = 0;
+  // the system's text for the reason. The program's current folder is
+  // currentFolder when that names an existing folder, else this process's.
+  virtual bool Start(const std::string& application, const std::string& commandLine,
+                     const std::string& currentFolder, std::string* whyNot) = 0;
 };
 
 struct DateTime {

@@ -28,7 +28,9 @@ struct SmtpAccount {
   std::string caFile;    // a PEM file of authorities trusted besides the system's roots; may be empty
 };
 
-// A message's bytes as they go after DATA (CR LF lines), read in blocks.
+// A message's bytes as they go after DATA (CR LF lines), read in blocks:
+// the message itself, without dot-stuffing and without the closing "."
+// line; the SMTP client adds both.
 class MessageSource {
  public:
   virtual ~MessageSource() = default;

@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "platform/win32/encoding.h"
+#include "window/combo_height.h"
 #include "window/file_list_names.h"
 #include "window/folder_list_picture.h"
 #include "window/window_proc.h"
@@ -17,6 +18,7 @@ using win32::Widen;
 constexpr int kFolderItemHeight = 16;  // at 96 DPI
 constexpr int kFileItemHeight = 13;
 constexpr int kDriveDropDown = 200;  // room for the drive box's list below its field
+constexpr int kDriveHeight = 21;     // closed, as tall as the window's edit boxes
 constexpr UINT_PTR kSubclassId = 1;
 
 bool SameText(const std::wstring& a, const std::wstring& b) {
@@ -166,6 +168,7 @@ void FileLists::Place() {
 void FileLists::SetItemHeights() {
   SendMessageW(folder_, LB_SETITEMHEIGHT, 0, Scaled(kFolderItemHeight, dpi_));
   SendMessageW(file_, LB_SETITEMHEIGHT, 0, Scaled(kFileItemHeight, dpi_));
+  SetComboHeight(drive_, Scaled(kDriveHeight, dpi_));
 }
 
 std::string FileLists::Folder() const {
@@ -200,9 +203,11 @@ const std::string& FileLists::Mask() const {
   return mask_;
 }
 
-bool FileLists::Reread() {
+bool FileLists::Reread(std::string* errorShown) {
   if (!SetCurrentDirectoryW(folderPath_.c_str())) {
-    dialogs_.ShowError(ErrorBoxText(IoErrorText(GetLastError())));
+    const std::string text = ErrorBoxText(IoErrorText(GetLastError()));
+    dialogs_.ShowError(text);
+    if (errorShown) *errorShown = text;
     return false;
   }
   FillFiles();

@@ -41,7 +41,7 @@ class FileLists {
   const std::string& Mask() const;
   // Makes the folder current again, clears the list and selection, lists anew.
   // False when the folder can't be entered (the error box has been shown).
-  bool Reread();
+  bool Reread(std::string* errorShown = nullptr);
 
   int ItemCount() const;
   std::string ItemName(int index) const;

@@ -161,10 +161,10 @@ void TForm1::SetUpTray() {
       UINT id;
       const char* caption;
       int image;  // in ImgList; -1: none
-    } items[] = {{IDM_N_Rest, "Восстановить", 0},
-                 {IDM_N_Smtp, "Сервер SMTP…", -1},
-                 {IDM_N_Stop, "Остановить", -1},
-                 {IDM_N_Close, "Выход", 1}};
+    } items[] = {{IDM_N_Rest, "&Восстановить", 0},
+                 {IDM_N_Smtp, "Сервер S&MTP…", -1},
+                 {IDM_N_Stop, "&Остановить", -1},
+                 {IDM_N_Close, "В&ыход", 1}};
     int i = 0;
     for (const auto& item : items) {
       std::wstring caption = win32::Widen(item.caption);
@@ -212,6 +212,8 @@ void TForm1::N_RestClick() {
   RxTray.SetActive(false);
   ShowWindow(hwnd_, IsIconic(hwnd_) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(hwnd_);
+  // Activated while still hidden, it could not give the focus to a control.
+  if (GetActiveWindow() == hwnd_) RestoreFocus();
 }
 
 }  // namespace quorvel::window

@@ -55,7 +55,7 @@ void TForm1::AddStopToSystemMenu() {
       break;
     }
   }
-  std::wstring caption = win32::Widen("Остановить");
+  std::wstring caption = win32::Widen("&Остановить");
   InsertMenuW(menu, static_cast<UINT>(at), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
   InsertMenuW(menu, static_cast<UINT>(at + 1), MF_BYPOSITION | MF_STRING | MF_GRAYED, kSysStop,
               caption.c_str());

@@ -7,7 +7,7 @@ namespace quorvel::window {
 namespace {
 
 constexpr char kSetupItem[] = "Настроить сервер SMTP…";
-constexpr char kSmtpMenuItem[] = "Сервер SMTP…";
+constexpr char kSmtpMenuItem[] = "Сервер S&MTP…";
 
 // Where the program has no Credential Manager: nothing is kept, and saying
 // so is the dialog's (a password can't be kept), never a pretended success.

@@ -6,8 +6,10 @@
 #include "environment/mail_client.h"
 #include "environment/paths.h"
 #include "environment/sent_folder.h"
+#include "making/start_command.h"
 #include "platform/error.h"
 #include "platform/win32/encoding.h"
+#include "platform/win32/profile_file.h"
 #include "window/help_texts.h"
 #include "window/unit1.h"
 
@@ -49,11 +51,15 @@ void TForm1::FormCreate() {
   MailClientInfo client;
   StartupStep([&] { ReadMailClientInfo(services_.registry, client); });
   context_.clientPath = client.exePath;  // whatever was read before a failure
+  context_.clientFolder = client.workingDirectory;
+  // Saved as UTF-8 by an editor, the file would read as ANSI, and a later
+  // conversion to UTF-16 would garble it for good.
+  win32::MakeUtf8ProfileUnicode(settingsFile_);
   smtp_ = ReadSmtpSettings(services_.profiles, settingsFile_);
   // Sending through the server needs no The Bat!: where it is not installed
   // its missing account file is no error then.
   const bool batMissing = client.exePath.empty() && client.workingDirectory.empty();
-  bool accountsRead = false;
+  bool anyAccount = false;
   StartupStep([&] {
     SendMessageW(CB_Acc, CB_RESETCONTENT, 0, 0);
     std::vector<std::string> accounts;
@@ -65,12 +71,13 @@ void TForm1::FormCreate() {
     }
     for (const std::string& account : accounts)
       SendMessageW(CB_Acc, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Widen(account).c_str()));
-    accountsRead = true;
+    anyAccount = !accounts.empty();
   });
   SetAccountTail();
   StartupStep([&] { LoadSettings(services_.profiles, settingsFile_, *this, applied_); });
-  // The stored account was chosen from a list that could not be read.
-  if (!accountsRead) applied_.KeepStored("Acc");
+  // The stored account was chosen from no list at all: the file could not be
+  // read, or was empty for a moment while The Bat! rewrote it.
+  if (!anyAccount) applied_.KeepStored("Acc");
   if (smtp_ && smtp_->chosen) SelectAccountItem(choice_.ChooseServer());
 
   EmptySentFolder(services_.files, context_.sentDir);
@@ -118,6 +125,7 @@ void TForm1::OnClose() {
   if (makingDepth_ > 0) {
     closeAsked_ = true;
   } else {
+    if (timerOn_) DeferredStartEnds(*this, context_, "exit");
     DestroyWindow(hwnd_);
   }
 }
@@ -125,6 +133,7 @@ void TForm1::OnClose() {
 // The logon ends: the program ends without saving anything. A run under
 // way starts no further file and ends at once; the window goes when it has.
 void TForm1::OnEndSession() {
+  if (timerOn_) DeferredStartEnds(*this, context_, "logoff");
   StopTimer();
   if (makingDepth_ > 0) {
     stop_ = StopRequest::EndProgram;

@@ -33,6 +33,11 @@ std::string ProgressTip(const RunProgress& progress) {
     case Phase::Starting:
       return "Quorvel: " + counts;
     case Phase::Pausing:
+      if (progress.day != 0) {
+        char date[16];
+        std::snprintf(date, sizeof date, "%02d.%02d", progress.day, progress.month);
+        return "Quorvel: " + counts + ", следующее " + date + " в " + TimeOfDay(progress.at, false);
+      }
       return "Quorvel: " + counts + ", следующее в " + TimeOfDay(progress.at, true);
   }
   return kApplicationTitle;

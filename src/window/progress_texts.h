@@ -6,8 +6,9 @@
 
 namespace quorvel::window {
 
-// "Quorvel: письмо 3 из 10, следующее в 14:32:05" and its kin; the
-// application title when idle.
+// "Quorvel: письмо 3 из 10, следующее в 14:32:05" (or "следующее 15.12 в
+// 14:32" when the next is not today) and its kin; the application title when
+// idle.
 std::string ProgressTip(const RunProgress& progress);
 
 }  // namespace quorvel::window

@@ -128,7 +128,7 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   std::string ItemName(int index) override;
   bool ItemSelected(int index) override;
   int SelectedCount() override;
-  bool Reread() override;
+  bool Reread(std::string* errorShown) override;
   void SelectItem(int index) override;
   void HandlePendingEvents() override;
   bool StartTimer() override;
@@ -192,11 +192,20 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   void PlaceAll();
   HFONT FontOf(Kind kind) const;
   RECT PlaceOf(const ControlDef& def, HDC dc) const;
+  void FitCombo(HWND combo, const ControlDef& def) const;
   void OnCommand(HWND control, int code);
   bool OnNotify(const NMHDR& header, LRESULT* result);
   LRESULT OnCtlColor(UINT msg, HDC dc, HWND control);
   void OnClose();
   void OnEndSession();
+  // The focus, kept as a dialog keeps it: saved when the window is
+  // deactivated or hidden, given back when it is active again.
+  HWND OwnFocus() const;
+  bool Usable(HWND control) const;
+  void SaveFocus();
+  void RestoreFocus();
+  void GiveFocus(HWND control);
+  LRESULT DefaultButton() const;
   // One step of the start-up: its error goes to the error box; false then.
   bool StartupStep(const std::function<void()>& step);
   void SetUpTray();
@@ -260,6 +269,8 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   StopRequest stop_ = StopRequest::None;
   bool timerOn_ = false;  // a WM_TIMER already queued when Timer1 went off is ignored
   bool locked_ = false;   // LockWindow's; dropped files are ignored then
+  HWND savedFocus_ = nullptr;       // the control that had the focus when the window was last left
+  HWND focusBeforeLock_ = nullptr;  // the control LockWindow took the focus from
   TaskbarButton taskbar_;
   RunProgress::Phase tipPhase_ = RunProgress::Phase::Idle;  // of the tooltip last given to the tray
   ULONGLONG tipTime_ = 0;

@@ -142,20 +142,31 @@ std::optional<std::uint64_t> FakeFileSystem::FileSize(const std::string& name) {
   return it->second.size;
 }
 
-bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to) {
+bool FakeFileSystem::CopyFile(const std::string& from, const std::string& to, std::string* whyNot) {
   copies.emplace_back(from, to);
   if (log) log->push_back("copy " + from + " -> " + to);
-  auto src = files_.find(Key(from));
-  // Windows can't copy a file onto itself.
-  if (src == files_.end() || Key(from) == Key(to) || !CanWriteIn(Folder(to)) || folders_.count(Key(to)))
+  auto fail = [whyNot](const char* reason) {
+    if (whyNot) *whyNot = reason;
     return false;
-  auto dst = files_.find(Key(to));
-  if (dst != files_.end() && (dst->second.readOnly || dst->second.lockedForWriting)) return false;
+  };
+  auto src = files_.find(Key(from));
+  if (src == files_.end()) return fail(kNotFound);
+  if (src->second.lockedForReading) return fail(kSharingViolation);
+  if (copyFailure && (copyFailureFor.empty() || Key(from) == Key(copyFailureFor))) return fail(copyFailure);
+  if (!CanWriteIn(Folder(to))) return fail(kAccessDenied);
+  if (files_.count(Key(to)) || folders_.count(Key(to))) return fail(kFileExists);
   File copy = src->second;
-  copy.hidden = copy.system = copy.readOnly = copy.lockedForWriting = false;
+  copy.hidden = copy.system = copy.readOnly = copy.lockedForWriting = copy.lockedForReading = false;
   files_[Key(to)] = copy;
   names_[Key(to)] = to;
   return true;
+}
+
+bool FakeFileSystem::CanRead(const std::string& path, std::string* whyNot) {
+  auto it = files_.find(Key(FullPath(path)));
+  const char* reason = it == files_.end() ? kNotFound : it->second.lockedForReading ? kSharingViolation : nullptr;
+  if (reason && whyNot) *whyNot = reason;
+  return reason == nullptr;
 }
 
 bool FakeFileSystem::AppendToFile(const std::string& path, const std::string& bytes) {
@@ -242,6 +253,28 @@ bool FakeFileSystem::CopyToNewFile(const std::string& from, const std::string& t
   if (src == files_.end() || Exists(to) || !CanWriteIn(Folder(to))) return false;
   AddFile(to, src->second.content);
   return true;
+}
+
+std::string FakeFileSystem::FinalPath(const std::string& path) {
+  const std::string key = Key(path);
+  for (const auto& [spelling, final] : finalPaths)
+    if (Key(spelling) == key) return final;
+  auto name = names_.find(key);
+  if (name == names_.end()) return {};
+  std::string final = name->second;
+  while (final.size() > 3 && final.back() == '\\') final.pop_back();
+  return final;
+}
+
+std::string FakeFileSystem::Sha256(const std::string& bytes) {
+  std::string digest;
+  for (std::uint64_t seed : {0xcbf29ce484222325ull, 1ull, 2ull, 3ull}) {
+    std::uint64_t h = seed;  // FNV-1a
+    for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (int shift = 60; shift >= 0; shift -= 4) digest += kHex[(h >> shift) & 15];
+  }
+  return digest;
 }
 
 std::vector<std::pair<std::string, std::string>>* FakeProfiles::OtherSection(const std::string& file,

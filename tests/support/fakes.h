@@ -25,7 +25,15 @@ class FakeFileSystem : public platform::FileSystem {
     std::uint64_t size = 0;  // reported size; set from content by AddFile
     bool hidden = false, system = false, readOnly = false;
     bool lockedForWriting = false;  // held open for writing by another program
+    bool lockedForReading = false;  // held open by a program that lets nobody read it
   };
+
+  // The system's reasons, as the fake gives them.
+  static constexpr const char* kNotFound = "The system cannot find the file specified.";
+  static constexpr const char* kSharingViolation =
+      "The process cannot access the file because it is being used by another process.";
+  static constexpr const char* kAccessDenied = "Access is denied.";
+  static constexpr const char* kFileExists = "The file exists.";
 
   explicit FakeFileSystem(std::string currentFolder = "C:\\work") : current_(std::move(currentFolder)) {
     AddFolder(current_);
@@ -42,12 +50,20 @@ class FakeFileSystem : public platform::FileSystem {
   EventLog* log = nullptr;
   // A folder in which nothing can be created, copied to or deleted (as
   // Program Files is for a standard user).
-  void MakeUnwritable(const std::string& folder) { unwritable_.insert(Key(folder)); }
+  void MakeUnwritable(const std::string& folder, bool on = true) {
+    if (on) unwritable_.insert(Key(folder));
+    else unwritable_.erase(Key(folder));
+  }
   std::string localAppData;  // LocalAppDataFolder(); empty: none
 
   std::string FullPath(const std::string& name) override;
   std::optional<std::uint64_t> FileSize(const std::string& name) override;
-  bool CopyFile(const std::string& from, const std::string& to) override;
+  bool CopyFile(const std::string& from, const std::string& to, std::string* whyNot) override;
+  bool CanRead(const std::string& path, std::string* whyNot) override;
+  // Set: every copy fails with this reason (a full disk); only those from
+  // copyFailureFor when that is set.
+  const char* copyFailure = nullptr;
+  std::string copyFailureFor;
   bool SameFile(const std::string& a, const std::string& b) override { return Key(FullPath(a)) == Key(FullPath(b)); }
   // Latin, Greek and Cyrillic letters: enough of the system's table for the tests.
   std::string UpperCaseName(const std::string& name) override;
@@ -64,6 +80,12 @@ class FakeFileSystem : public platform::FileSystem {
   bool CanWriteIn(const std::string& folder) override;
   std::string LocalAppDataFolder() override { return localAppData; }
   bool CopyToNewFile(const std::string& from, const std::string& to) override;
+  // An existing entry's path as added, or as finalPaths maps its spelling.
+  std::string FinalPath(const std::string& path) override;
+  // Not SHA-256 but a stand-in of the same form (64 upper-case hex digits),
+  // different for different texts; the system's digest is tested on Windows.
+  std::string Sha256(const std::string& bytes) override;
+  std::map<std::string, std::string> finalPaths;  // another spelling -> final path
 
  private:
   // Paths compare as the system compares them: letters without regard to
@@ -78,13 +100,14 @@ class FakeFileSystem : public platform::FileSystem {
 
 class FakeProcesses : public platform::Processes {
  public:
-  struct Started { std::string application, commandLine; };
+  struct Started { std::string application, commandLine, currentFolder; };
   std::vector<Started> started;
   bool succeed = true;
   std::string whyNot = "The system cannot find the file specified";  // when not succeeding
   EventLog* log = nullptr;
-  bool Start(const std::string& application, const std::string& commandLine, std::string* why) override {
-    started.push_back({application, commandLine});
+  bool Start(const std::string& application, const std::string& commandLine, const std::string& currentFolder,
+             std::string* why) override {
+    started.push_back({application, commandLine, currentFolder});
     if (log) log->push_back("start " + commandLine);
     if (!succeed && why) *why = whyNot;
     return succeed;

@@ -49,11 +49,14 @@ int PlainWindow::SelectedCount() {
   return static_cast<int>(std::count(selected.begin(), selected.end(), true));
 }
 
-bool PlainWindow::Reread() {
+bool PlainWindow::Reread(std::string* errorShown) {
   Log("reread");
   if (rereader_) {
     auto names = rereader_();
-    if (!names) return false;
+    if (!names) {
+      if (errorShown) *errorShown = kRereadError;
+      return false;
+    }
     inputs_.FLBox.names = std::move(*names);
   }
   inputs_.FLBox.selected.assign(inputs_.FLBox.names.size(), false);

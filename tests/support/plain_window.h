@@ -14,8 +14,11 @@ namespace quorvel::testing {
 class PlainWindow : public MakingWindow {
  public:
   // Lists the folder anew: the bare names in list order, or nothing when the
-  // folder can't be entered (the rereader reports that itself).
+  // folder can't be entered (the rereader reports that itself, and the
+  // window gives kRereadError as the text shown).
   using Rereader = std::function<std::optional<std::vector<std::string>>()>;
+
+  static constexpr const char* kRereadError = "Path not found.";
 
   explicit PlainWindow(WindowInputs inputs = {});
 
@@ -46,7 +49,7 @@ class PlainWindow : public MakingWindow {
   std::string ItemName(int index) override;
   bool ItemSelected(int index) override;
   int SelectedCount() override;
-  bool Reread() override;
+  bool Reread(std::string* errorShown) override;
   void SelectItem(int index) override;
   void HandlePendingEvents() override;
   bool StartTimer() override;

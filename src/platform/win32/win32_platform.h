@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/smtp.h"
 
 namespace quorvel::win32 {
 
@@ -23,7 +24,8 @@ class Win32FileSystem : public platform::FileSystem {
  public:
   std::string FullPath(const std::string& name) override;
   std::optional<std::uint64_t> FileSize(const std::string& name) override;
-  bool CopyFile(const std::string& from, const std::string& to) override;
+  bool CopyFile(const std::string& from, const std::string& to, std::string* whyNot) override;
+  bool CanRead(const std::string& path, std::string* whyNot) override;
   bool SameFile(const std::string& a, const std::string& b) override;
   std::string UpperCaseName(const std::string& name) override;
   bool IsFile(const std::string& path) override;
@@ -39,11 +41,14 @@ class Win32FileSystem : public platform::FileSystem {
   bool CanWriteIn(const std::string& folder) override;
   std::string LocalAppDataFolder() override;
   bool CopyToNewFile(const std::string& from, const std::string& to) override;
+  std::string FinalPath(const std::string& path) override;
+  std::string Sha256(const std::string& bytes) override;
 };
 
 class Win32Processes : public platform::Processes {
  public:
-  bool Start(const std::string& application, const std::string& commandLine, std::string* whyNot) override;
+  bool Start(const std::string& application, const std::string& commandLine, const std::string& currentFolder,
+             std::string* whyNot) override;
 };
 
 class Win32Clock : public platform::Clock {
@@ -77,6 +82,19 @@ class Win32Registry : public platform::Registry {
 // Reads an open file from where it stands to its end, appending to bytes.
 bool ReadAll(HANDLE file, std::string& bytes);
 
+// A path for the file functions: near or past MAX_PATH in its extended form
+// (\\?\), which has no such limit; shorter ones as they are.
+std::wstring Extended(const std::string& path);
+
+class Win32FileStreams : public platform::FileStreams {
+ public:
+  std::unique_ptr<platform::InputFile> OpenForReading(const std::string& path, std::string* whyNot) override;
+};
+
+// A domain name's ASCII form by the system's IDNA conversion (IdnToAscii,
+// the STD3 rules: letters, digits and hyphens); nothing when it has none.
+std::optional<std::string> SystemDomainToAscii(const std::string& domain);
+
 // One value of a key already open, as Win32Registry::ReadValue reads it.
 platform::RegistryValue ReadRegistryValue(HKEY key, const std::string& name);
 
@@ -92,9 +110,12 @@ class Win32Profiles : public platform::Profiles {
   bool DeleteSection(const std::string& file, const std::string& section) override;
 };
 
-// Turns a profile file in the ANSI code page into UTF-16 LE with its
-// byte-order mark, every line kept as it stands; creates a missing file
-// holding only the mark. A Unicode file stays as it is. False on failure.
+// Turns a profile file in the ANSI code page, or in UTF-8 after that mark,
+// into UTF-16 LE with its byte-order mark, every line kept as it stands; the
+// new file is written beside it, flushed, and replaces it in one step
+// (ReplaceFileW). Creates a missing file holding only the mark. A Unicode
+// file stays as it is. False on failure, and for a file marked read-only or
+// held by another program, which are never changed.
 bool MakeProfileUnicode(const std::string& file);
 
 class Win32Dialogs : public platform::Dialogs {

@@ -140,7 +140,7 @@ TEST_F(MakingRunTest, SendsEachSelectedFileWithItsGmailDriveSubjectAfterAPause) 
   EXPECT_THAT(Events(journal), ::testing::ElementsAre("start", "message", "message", "end"));
   if (!journal.empty()) {
     EXPECT_EQ(journal.front(), "start\tsend every 2 s\t" + kAccounts[1] + "\tdrive@example.org\t2");
-    EXPECT_EQ(journal.back(), "end\t2");
+    EXPECT_EQ(journal.back(), "end\t2\tdone");
   }
   Expect("Sent", kAccounts[1], "drive@example.org", "GMAILFS: /backup/report.zip [5000;a;1]", report);
   Expect("Sent", kAccounts[1], "drive@example.org",
@@ -234,7 +234,7 @@ TEST_F(MakingRunTest, StopAfterTheFirstMessageEndsThePauseAndSelectsWhatWasSent)
   std::vector<std::string> journal = Journal();
   EXPECT_THAT(Events(journal), ::testing::ElementsAre("start", "message", "stop", "end"));
   if (!journal.empty()) {
-    EXPECT_EQ(journal.back(), "end\t1");
+    EXPECT_EQ(journal.back(), "end\t1\tstop");
   }
 
   Expect("Sent", kAccounts[0], "drive@example.org", "GMAILFS: /first.bin [100;a;1]", first);

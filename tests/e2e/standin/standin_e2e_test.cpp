@@ -124,7 +124,7 @@ TEST_F(StandinTest, WritesOneMessagePerRequest) {
   win32::Win32Processes processes;
   for (const auto& r : requests) {
     std::string whyNot;
-    ASSERT_TRUE(processes.Start(program_, BuildMailCommand(r.in), &whyNot)) << BuildMailCommand(r.in) << whyNot;
+    ASSERT_TRUE(processes.Start(program_, BuildMailCommand(r.in), "", &whyNot)) << BuildMailCommand(r.in) << whyNot;
     expected += std::string(r.in.send ? "Sent" : "Outbox") + "\t" + r.in.account + "\t" + r.in.recipients +
                 "\t" + r.subject + "\t" + r.in.fileName + "\n";
   }

@@ -17,9 +17,11 @@ TEST(StaleCopyTest, VanishedFileNeverAttachesAnEarlierRunsCopy) {
 
   MakeClick(rig.window, rig.context);
 
-  ASSERT_EQ(rig.processes.started.size(), 2u);
-  EXPECT_NE(rig.processes.started[0].commandLine.find(R"(A="C:\prog\Sent\report.zi")"), std::string::npos);
-  EXPECT_FALSE(rig.files.Exists(std::string(MakingRig::kSentDir) + "report.zi"));
+  // No message for the vanished file; the earlier copy is left alone.
+  ASSERT_EQ(rig.processes.started.size(), 1u);
+  EXPECT_EQ(rig.processes.started[0].commandLine.find("report.zi"), std::string::npos);
+  ASSERT_TRUE(rig.files.Exists(std::string(MakingRig::kSentDir) + "report.zi"));
+  EXPECT_EQ(rig.files.Find(std::string(MakingRig::kSentDir) + "report.zi")->content, "bytes of an earlier run");
   // The file that is still there is copied as usual.
   const auto* notes = rig.files.Find(std::string(MakingRig::kSentDir) + "notes.tx");
   ASSERT_NE(notes, nullptr);

@@ -3,9 +3,13 @@
 #include "making/journal.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "making/start_command.h"
+#include "platform/error.h"
 #include "unit/making/making_rig.h"
 
 namespace quorvel::testing {
@@ -69,7 +73,7 @@ TEST(Journal, SendingRunWritesStartEachMessageAndEnd) {
                           "2026-12-13 14:30:05\tmessage\tC:\\data\\b.txt\t2\tGMAILFS: /backup/b.txt [2;a;1]\tsent",
                           "2026-12-13 14:32:05\tmessage\tC:\\data\\Отчёт.zip\t3\t"
                           "GMAILFS: /backup/Отчёт.zip [3;a;1]\tsent",
-                          "2026-12-13 14:32:05\tend\t2"));
+                          "2026-12-13 14:32:05\tend\t2\tdone"));
 }
 
 TEST(Journal, OnlyCreatingWithShorteningNamesTheListedFileAndTheCopysSubject) {
@@ -85,7 +89,7 @@ TEST(Journal, OnlyCreatingWithShorteningNamesTheListedFileAndTheCopysSubject) {
   EXPECT_THAT(rig.Lines(), ElementsAre("2026-12-13 14:30:05\tstart\tmake\tStorage\tarchive\t2",
                                        "2026-12-13 14:30:05\tmessage\tC:\\data\\data.txt\t3\tdata.tx\tmade",
                                        "2026-12-13 14:30:05\tmessage\tC:\\data\\data.txz\t3\tdata (2).tx\tmade",
-                                       "2026-12-13 14:30:05\tend\t2"));
+                                       "2026-12-13 14:30:05\tend\t2\tdone"));
 }
 
 TEST(Journal, TabsAndLineBreaksInAFieldBecomeOneBlank) {
@@ -117,7 +121,7 @@ TEST(Journal, StopInAPauseIsWrittenBeforeTheEnd) {
 
   EXPECT_THAT(rig.Lines(), ElementsAre("2026-12-13 14:30:05\tstart\tsend every 1 min\tStorage\tarchive\t3",
                                        "2026-12-13 14:30:05\tmessage\tC:\\data\\a\t1\tGMAILFS: /a [1;a;1]\tsent",
-                                       "2026-12-13 14:30:25\tstop", "2026-12-13 14:30:25\tend\t1"));
+                                       "2026-12-13 14:30:25\tstop", "2026-12-13 14:30:25\tend\t1\tstop"));
 }
 
 TEST(Journal, ClientThatCantStartWritesTheBoxsText) {
@@ -133,7 +137,7 @@ TEST(Journal, ClientThatCantStartWritesTheBoxsText) {
   EXPECT_THAT(rig.Lines(),
               ElementsAre("2026-12-13 14:30:05\tstart\tmake\tStorage\tarchive\t2",
                           "2026-12-13 14:30:05\terror\tc:\\bat\\thebat.exe Не удается найти указанный файл.",
-                          "2026-12-13 14:30:05\tend\t0"));
+                          "2026-12-13 14:30:05\tend\t0\terror"));
 }
 
 TEST(Journal, DeferredStartWritesItsWaitThenTheRunWhenTheTimerFires) {
@@ -150,7 +154,7 @@ TEST(Journal, DeferredStartWritesItsWaitThenTheRunWhenTheTimerFires) {
   EXPECT_THAT(rig.Lines(), ElementsAre("2026-12-13 14:30:05\twait\t07:05",
                                        "2026-12-13 07:05:01\tstart\tsend every 1 min\tStorage\tarchive\t1",
                                        "2026-12-13 07:05:01\tmessage\tC:\\data\\a\t1\tGMAILFS: /a [1;a;1]\tsent",
-                                       "2026-12-13 07:05:01\tend\t1"));
+                                       "2026-12-13 07:05:01\tend\t1\tdone"));
 }
 
 TEST(Journal, StopDuringADeferredWait) {
@@ -164,7 +168,99 @@ TEST(Journal, StopDuringADeferredWait) {
   rig.clock.now = At(15, 0, 0);
   CancelDeferredStart(rig.window, rig.context);
 
-  EXPECT_THAT(rig.Lines(), ElementsAre("2026-12-13 14:30:05\twait\t22:30", "2026-12-13 15:00:00\tstop"));
+  EXPECT_THAT(rig.Lines(), ElementsAre("2026-12-13 14:30:05\twait\t22:30", "2026-12-13 15:00:00\tstop",
+                                       "2026-12-13 15:00:00\tend\t0\tstop"));
+}
+
+TEST(Journal, AWaitThatNeverFiredEndsWithHowTheProgramEnded) {
+  for (const char* how : {"exit", "logoff"}) {
+    SCOPED_TRACE(how);
+    JournalRig rig{{"a", "1"}};
+    rig.Journaled();
+    rig.Select({"a"});
+    rig.Sending(1, true);
+    rig.Deferred(22, 30);
+    ASSERT_EQ(StartCommand(rig.window, rig.context), StartOutcome::Waiting);
+    rig.clock.now = At(15, 0, 0);
+
+    DeferredStartEnds(rig.window, rig.context, how);
+
+    EXPECT_FALSE(rig.window.TimerOn());
+    EXPECT_THAT(rig.Lines(), ElementsAre("2026-12-13 14:30:05\twait\t22:30",
+                                         std::string("2026-12-13 15:00:00\tend\t0\t") + how));
+  }
+}
+
+struct RunEndCase {
+  const char* what;
+  std::function<void(JournalRig&)> setUp;
+  std::vector<std::string> tail;  // the journal's last lines, without their time
+};
+
+class JournalRunEnd : public ::testing::TestWithParam<RunEndCase> {};
+
+// Every run's end says how it ended.
+TEST_P(JournalRunEnd, SaysHowTheRunEnded) {
+  JournalRig rig{{"a", "1"}, {"b", "2"}};
+  rig.Journaled();
+  rig.Select({"a", "b"});
+  rig.Sending(1, false);
+  GetParam().setUp(rig);
+
+  try {
+    MakeClick(rig.window, rig.context);
+  } catch (const Error&) {
+  }
+
+  std::vector<std::string> lines = rig.Lines();
+  std::vector<std::string> tail;
+  for (std::size_t i = lines.size() - std::min(lines.size(), GetParam().tail.size()); i < lines.size(); ++i)
+    tail.push_back(lines[i].substr(20));
+  EXPECT_EQ(tail, GetParam().tail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, JournalRunEnd,
+    ::testing::Values(
+        RunEndCase{"done", [](JournalRig&) {}, {"end\t2\tdone"}},
+        RunEndCase{"stop", [](JournalRig& r) { r.waiter.during = [&r] { r.window.RequestStop(StopRequest::Stop); }; },
+                   {"stop", "end\t1\tstop"}},
+        RunEndCase{"logoff",
+                   [](JournalRig& r) { r.waiter.during = [&r] { r.window.RequestStop(StopRequest::EndProgram); }; },
+                   {"end\t1\tlogoff"}},
+        RunEndCase{"client_not_started", [](JournalRig& r) { r.processes.succeed = false; },
+                   {"error\tc:\\bat\\thebat.exe The system cannot find the file specified.", "end\t0\terror"}},
+        // The error box of the run's end, the folder gone at the re-read.
+        RunEndCase{"folder_gone_at_the_end", [](JournalRig& r) { r.window.SetRereader([] { return std::nullopt; }); },
+                   {std::string("error\t") + PlainWindow::kRereadError, "end\t2\terror"}},
+        RunEndCase{"raised",
+                   [](JournalRig& r) {
+                     r.window.SetRereader([]() -> std::optional<std::vector<std::string>> { throw Error("Boom"); });
+                   },
+                   {"error\tBoom.", "end\t2\terror"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A run writes a line a message: a journal past its bound while the program
+// stays open starts anew at the next run, with its mark, and so does one the
+// user removed meanwhile.
+TEST(Journal, EachRunRotatesAndANewJournalGetsItsMark) {
+  JournalRig rig{{"a", "1"}};
+  rig.Journaled();
+  rig.journal.Rotate();  // at start-up
+  rig.journal.Stop();    // a line: the journal now has its mark
+  rig.files.AddFile(kLog, "\xEF\xBB\xBF" "long\r\n").size = 2000000;
+  rig.Select({"a"});
+
+  MakeClick(rig.window, rig.context);
+
+  ASSERT_NE(rig.files.Find(std::string(kLog) + ".1"), nullptr);
+  EXPECT_EQ(rig.files.Find(std::string(kLog) + ".1")->content, "\xEF\xBB\xBF" "long\r\n");
+  EXPECT_EQ(rig.Lines().size(), 3u);  // start, message, end; Lines checks the mark
+
+  rig.files.Remove(kLog);
+  rig.Select({"a"});
+  MakeClick(rig.window, rig.context);
+  EXPECT_EQ(rig.Lines().size(), 3u);
 }
 
 TEST(Journal, AFailureToWriteNeverHoldsUpTheRun) {

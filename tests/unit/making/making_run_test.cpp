@@ -1,6 +1,7 @@
 #include "making/making_run.h"
 
 #include <gmock/gmock.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
@@ -33,18 +34,20 @@ TEST(MakeClick, SendsSelectedFilesInListOrderWithPausesBetween) {
   EXPECT_THAT(rig.window.SelectedNames(), ElementsAre("b.txt", "c.txt", "e.txt"));
 }
 
-TEST(MakeClick, OnlyCreateNeitherPausesNorHandlesEvents) {
+// Without pauses the window's events are still handled between two files,
+// so that a stop, a log-off or Exit acts between messages.
+TEST(MakeClick, OnlyCreateNeverPausesButHandlesEventsBetweenFiles) {
   MakingRig rig{{"a.txt", "1"}, {"b.txt", "2"}, {"c.txt", "3"}};
   rig.Select({"a.txt", "b.txt", "c.txt"});
   rig.window.Inputs().RxSpin_MSentPeriod = 5;  // ignored when only creating
 
   MakeClick(rig.window, rig.context);
 
-  EXPECT_THAT(rig.Attachments(), ElementsAre(R"(C:\data\a.txt)", R"(C:\data\b.txt)", R"(C:\data\c.txt)"));
+  EXPECT_THAT(rig.Summary(), ElementsAre("lock", R"(start C:\data\a.txt)", "events", R"(start C:\data\b.txt)",
+                                         "events", R"(start C:\data\c.txt)", "reread", "select a.txt",
+                                         "select b.txt", "select c.txt", "unlock"));
   for (const auto& s : rig.processes.started) EXPECT_THAT(s.commandLine, ::testing::EndsWith(".txt\";"));
   EXPECT_THAT(rig.waiter.pauses, IsEmpty());
-  EXPECT_EQ(rig.window.PendingEventsHandled(), 0);
-  EXPECT_FALSE(rig.window.Locked());
 }
 
 struct PauseCase {
@@ -166,6 +169,28 @@ INSTANTIATE_TEST_SUITE_P(Names, MakeClickShorten,
                                            ShortenCase{"one_cyrillic_character", "ж", "ж"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+class MakeClickNoCopy : public ::testing::TestWithParam<std::string> {};
+
+// Windows drops trailing dots and blanks: a shortened name of only those
+// names the Sent folder itself, so the listed file is attached as it is.
+TEST_P(MakeClickNoCopy, AShortNameOfOnlyDotsAndBlanksAttachesTheListedFile) {
+  MakingRig rig{{GetParam(), "content"}};
+  rig.Select({GetParam()});
+  rig.window.Inputs().CBox_Ren = true;
+  rig.window.Inputs().RB_SFileNameAttach = true;
+  rig.window.Inputs().RB_SForGmailDrive = false;
+
+  MakeClick(rig.window, rig.context);
+
+  ASSERT_EQ(rig.processes.started.size(), 1u);
+  EXPECT_EQ(MakingRig::Between(rig.processes.started[0].commandLine, "S=\"", "\";"), GetParam());
+  EXPECT_THAT(rig.Attachments(), ElementsAre(std::string(MakingRig::kFolder) + "\\" + GetParam()));
+  EXPECT_THAT(rig.files.copies, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MakeClickNoCopy, ::testing::Values(" y", ".x", "..x", ". z"),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
+
 struct CopyNameCase {
   const char* what;
   std::vector<std::string> listed;  // all selected, in this order
@@ -258,6 +283,7 @@ TEST(MakeClick, ReselectsEveryNameInsideTheProcessedNames) {
                            {true, true, false, false, false, false}};
   window.Inputs().CB_Acc = "Storage";
   FakeFileSystem files;
+  for (const char* name : {"a.txt", "b.txt"}) files.AddFile(files.FullPath(name), name);
   FakeProcesses processes;
   FakeWaiter waiter;
   FakeClock clock;
@@ -269,19 +295,111 @@ TEST(MakeClick, ReselectsEveryNameInsideTheProcessedNames) {
   EXPECT_THAT(window.SelectedNames(), ElementsAre("a.txt", "b.txt", "txtb", "a.t"));
 }
 
-TEST(MakeClick, VanishedFileStillGetsItsMessageWithSizeZero) {
-  MakingRig rig{{"a.txt", std::string(100, 'a')}, {"gone.txt", "xyz"}, {"z.txt", "zz"}};
-  rig.Select({"a.txt", "gone.txt", "z.txt"});
-  rig.files.Remove(R"(C:\data\gone.txt)");
+// A client that reads its attachment only some time after it was started
+// (a busy The Bat! does): what each message carries is read after every run.
+TEST(MakeClick, ACopyNeverReplacesOneLeftInSentByAnEarlierRun) {
+  MakingRig rig{};
+  rig.files.AddFolder(R"(C:\data\one)");
+  rig.files.AddFolder(R"(C:\data\two)");
+  rig.files.AddFile(R"(C:\data\one\report.zip)", "first");
+  rig.files.AddFile(R"(C:\data\two\report.zip)", "second");
+  rig.window.Inputs().CBox_Ren = true;
+  rig.window.Inputs().RB_SFileNameAttach = true;
+  rig.window.Inputs().RB_SForGmailDrive = false;
+  for (const char* folder : {R"(C:\data\one)", R"(C:\data\two)"}) {
+    ASSERT_TRUE(rig.files.SetCurrentFolder(folder, nullptr));
+    rig.window.Inputs().DLBox = folder;
+    rig.window.Inputs().FLBox = {{"report.zip"}, {true}};
+    MakeClick(rig.window, rig.context);
+  }
+
+  std::vector<std::string> subjects, carried;
+  for (const auto& s : rig.processes.started) {
+    subjects.push_back(MakingRig::Between(s.commandLine, "S=\"", "\";"));
+    const auto* file = rig.files.Find(MakingRig::Between(s.commandLine, "A=\"", "\";"));
+    carried.push_back(file ? file->content : "<missing>");
+  }
+  EXPECT_THAT(subjects, ElementsAre("report.zi", "report (2).zi"));
+  EXPECT_THAT(carried, ElementsAre("first", "second"));
+}
+
+struct NoMessageCase {
+  const char* what;
+  bool shorten;
+  bool copyTried;  // the fault shows only when b is copied
+  std::function<void(MakingRig&)> fault;  // done to b.txt, or to Sent
+  const char* reason;
+};
+
+class MakeClickNoMessage : public ::testing::TestWithParam<NoMessageCase> {};
+
+// A file whose attachment can't be had gets no message: an error line, one
+// box at the end, no re-selection, and no pause on its account.
+TEST_P(MakeClickNoMessage, LeavesTheFileOutAndSaysWhyAtTheEnd) {
+  MakingRig rig{{"a.txt", "1"}, {"b.txt", "22"}, {"c.txt", "333"}, {"d.txt", "4"}};
+  rig.Select({"a.txt", "b.txt", "c.txt"});
+  rig.Sending(1, false);
+  rig.window.Inputs().CBox_Ren = GetParam().shorten;
+  Journal journal(rig.files, rig.clock);
+  journal.PlaceBeside(R"(C:\prog\Quorvel.ini)");
+  rig.context.journal = &journal;
+  GetParam().fault(rig);
 
   MakeClick(rig.window, rig.context);
 
-  std::vector<std::string> sizes;
-  for (const auto& s : rig.processes.started)
-    sizes.push_back(MakingRig::Between(s.commandLine, "\"[", "';'a"));
-  EXPECT_THAT(sizes, ElementsAre("100", "0", "2"));
-  EXPECT_THAT(rig.Attachments(), ElementsAre(R"(C:\data\a.txt)", R"(C:\data\gone.txt)", R"(C:\data\z.txt)"));
-  EXPECT_THAT(rig.window.SelectedNames(), ElementsAre("a.txt", "z.txt"));
+  std::string sent = MakingRig::kSentDir;
+  std::vector<std::string> expected = {"lock"};
+  if (GetParam().shorten) expected.push_back(R"(copy C:\data\a.txt -> )" + sent + "a.tx");
+  expected.push_back(GetParam().shorten ? "start " + sent + "a.tx" : R"(start C:\data\a.txt)");
+  if (GetParam().copyTried) expected.push_back(R"(copy C:\data\b.txt -> )" + sent + "b.tx");
+  expected.push_back("events");
+  if (GetParam().shorten) expected.push_back(R"(copy C:\data\c.txt -> )" + sent + "c.tx");
+  expected.insert(expected.end(), {"pause 1000", "events"});
+  expected.push_back(GetParam().shorten ? "start " + sent + "c.tx" : R"(start C:\data\c.txt)");
+  expected.insert(expected.end(), {"reread", "select a.txt", "select c.txt", "unlock"});
+  EXPECT_THAT(rig.Summary(), ::testing::ContainerEq(expected));
+  EXPECT_THAT(rig.dialogs.errors,
+              ElementsAre(std::string("Письма не созданы для файлов:\nb.txt — ") + GetParam().reason));
+  const auto* log = rig.files.Find(R"(C:\prog\Quorvel.log)");
+  ASSERT_NE(log, nullptr);
+  EXPECT_THAT(log->content, ::testing::HasSubstr(std::string("\terror\tC:\\data\\b.txt\t") + GetParam().reason + "\r\n"));
+  EXPECT_THAT(log->content, ::testing::HasSubstr("\tend\t2\tdone\r\n"));
+  // Counted all the same: b was the second of three.
+  EXPECT_THAT(rig.window.Progress(), ::testing::Contains(RunProgress{RunProgress::Phase::Starting, 2, 3, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MakeClickNoMessage,
+    ::testing::Values(
+        NoMessageCase{"gone", false, false, [](MakingRig& r) { r.files.Remove(R"(C:\data\b.txt)"); },
+                      FakeFileSystem::kNotFound},
+        NoMessageCase{"gone_shortening", true, false, [](MakingRig& r) { r.files.Remove(R"(C:\data\b.txt)"); },
+                      FakeFileSystem::kNotFound},
+        NoMessageCase{"locked", false, false,
+                      [](MakingRig& r) { r.files.AddFile(R"(C:\data\b.txt)", "22").lockedForReading = true; },
+                      FakeFileSystem::kSharingViolation},
+        NoMessageCase{"disk_full", true, true,
+                      [](MakingRig& r) {
+                        r.files.copyFailureFor = R"(C:\data\b.txt)";
+                        r.files.copyFailure = "There is not enough space on the disk.";
+                      },
+                      "There is not enough space on the disk."}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(MakeClick, NoPauseFollowsTheLastMessageMade) {
+  MakingRig rig{{"a.txt", "1"}, {"b.txt", "2"}, {"c.txt", "3"}};
+  rig.Select({"a.txt", "b.txt", "c.txt"});
+  rig.Sending(1, true);
+  rig.files.Remove(R"(C:\data\b.txt)");
+  rig.files.Remove(R"(C:\data\c.txt)");
+
+  MakeClick(rig.window, rig.context);
+
+  EXPECT_THAT(rig.waiter.pauses, IsEmpty());
+  EXPECT_EQ(rig.processes.started.size(), 1u);
+  ASSERT_EQ(rig.dialogs.errors.size(), 1u);
+  EXPECT_EQ(rig.dialogs.errors[0], std::string("Письма не созданы для файлов:\nb.txt — ") +
+                                       FakeFileSystem::kNotFound + "\nc.txt — " + FakeFileSystem::kNotFound);
 }
 
 struct FailedStartCase {
@@ -304,9 +422,24 @@ TEST_P(MakeClickFailedStart, ShowsOneBoxAndEndsTheRun) {
 
   MakeClick(rig.window, rig.context);
 
-  EXPECT_THAT(rig.Summary(), ElementsAre("lock", R"(start C:\data\b)", "reread", "select b", "unlock"));
+  // Its file has no message: it is not selected again.
+  EXPECT_THAT(rig.Summary(), ElementsAre("lock", R"(start C:\data\b)", "reread", "unlock"));
   EXPECT_THAT(rig.dialogs.errors, ElementsAre(GetParam().box));
   EXPECT_THAT(rig.dialogs.messages, IsEmpty());
+}
+
+// Files without a message before it go into the client's one box.
+TEST(MakeClick, AClientThatCantStartShowsTheFilesNotMadeInItsOneBox) {
+  MakingRig rig{{"a", "1"}, {"b", "2"}};
+  rig.Select({"a", "b"});
+  rig.files.Remove(R"(C:\data\a)");
+  rig.processes.succeed = false;
+
+  MakeClick(rig.window, rig.context);
+
+  EXPECT_THAT(rig.dialogs.errors, ElementsAre(std::string("c:\\bat\\thebat.exe\n\nThe system cannot find the file "
+                                                          "specified.\n\nПисьма не созданы для файлов:\na — ") +
+                                              FakeFileSystem::kNotFound));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -388,7 +521,7 @@ TEST(MakeClick, ReadsTheInputsAfreshForEveryFile) {
 class ThrowingFileSystem : public FakeFileSystem {
  public:
   using FakeFileSystem::FakeFileSystem;
-  std::optional<std::uint64_t> FileSize(const std::string&) override { throw Error("Access is denied"); }
+  bool CanRead(const std::string&, std::string*) override { throw Error("Access is denied"); }
 };
 
 TEST(MakeClick, ErrorInsideTheRunUnlocksAndPropagates) {

@@ -96,15 +96,48 @@ TEST(RunProgressReport, CountsEachMessageAndTheTimeOfTheNext) {
   rig.Select({"b", "c", "d"});
   rig.Sending(2, true);
   rig.clock.now = At(23, 59, 0);
-  rig.waiter.during = [&] { rig.clock.now += 120000; };
+  rig.waiter.during = [&] { rig.clock.now = (rig.clock.now + 120000) % At(24, 0, 0); };
 
   MakeClick(rig.window, rig.context);
 
   EXPECT_THAT(rig.window.Progress(),
-              ElementsAre(RunProgress{Phase::Starting, 1, 3, 0}, RunProgress{Phase::Pausing, 1, 3, At(0, 1, 0)},
+              ElementsAre(RunProgress{Phase::Starting, 1, 3, 0}, RunProgress{Phase::Pausing, 1, 3, At(0, 1, 0), 14, 12},
                           RunProgress{Phase::Starting, 2, 3, 0}, RunProgress{Phase::Pausing, 2, 3, At(0, 3, 0)},
                           RunProgress{Phase::Starting, 3, 3, 0}, RunProgress{}));
 }
+
+struct NextDateCase {
+  const char* what;
+  int period;  // minutes
+  std::uint32_t at;
+  int day, month;  // of the next message; 0: today
+};
+
+class RunProgressNextDate : public ::testing::TestWithParam<NextDateCase> {};
+
+// A pause past midnight names the date of the next message.
+TEST_P(RunProgressNextDate, NamesTheDateWhenTheNextIsNotToday) {
+  MakingRig rig{{"a", "1"}, {"b", "2"}};
+  rig.Select({"a", "b"});
+  rig.Sending(GetParam().period, true);
+  rig.clock.now = At(23, 0, 0);
+  rig.clock.year = 2026;
+  rig.clock.month = 12;
+  rig.clock.day = 31;
+
+  MakeClick(rig.window, rig.context);
+
+  RunProgress pausing{Phase::Pausing, 1, 2, GetParam().at};
+  pausing.day = GetParam().day;
+  pausing.month = GetParam().month;
+  EXPECT_THAT(rig.window.Progress(), ::testing::Contains(pausing));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, RunProgressNextDate,
+                         ::testing::Values(NextDateCase{"today", 59, At(23, 59, 0), 0, 0},
+                                           NextDateCase{"tomorrow_new_year", 60, At(0, 0, 0), 1, 1},
+                                           NextDateCase{"longest", 9999, At(21, 39, 0), 7, 1}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(RunProgressReport, OnlyCreatingReportsNoPauseAndEndsIdleAfterAnError) {
   MakingRig rig{{"a", "1"}, {"b", "2"}};

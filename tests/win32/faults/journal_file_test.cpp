@@ -64,7 +64,7 @@ TEST_F(JournalFileTest, ARunReadsBackOneLinePerMessage) {
   EXPECT_EQ(Event(lines[0]), "start\tmake\tStorage\tarchive\t2");
   EXPECT_EQ(Event(lines[1]), "message\t" + rig.Folder() + "\\Отчёт за май.txt\t10\t" + requests[0].subject + "\tmade");
   EXPECT_EQ(Event(lines[2]), "message\t" + rig.Folder() + "\\report.zip\t3\t" + requests[1].subject + "\tmade");
-  EXPECT_EQ(Event(lines[3]), "end\t2");
+  EXPECT_EQ(Event(lines[3]), "end\t2\tdone");
   EXPECT_EQ(requests[0].subject, "GMAILFS: /архив/Отчёт за май.txt [10;a;1]");
 }
 

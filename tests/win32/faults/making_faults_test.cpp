@@ -16,26 +16,34 @@ std::string Subject(const std::string& name, std::uint64_t size) {
   return "GMAILFS: /" + name + " [" + std::to_string(size) + ";a;1]";
 }
 
-TEST(MakingFaultsTest, FilesThatVanishAfterListingStillGetTheirOwnMessage) {
+// A file gone since it was listed, or held by a program that lets nobody
+// read it, gets no message: a message would go out without its attachment.
+TEST(MakingFaultsTest, FilesThatVanishOrAreHeldGetNoMessage) {
   for (bool shorten : {false, true}) {
     SCOPED_TRACE(shorten ? "shortening" : "not shortening");
     RunRig rig;
     WriteBytes(rig.Folder() + "\\first.txt", "first");
+    WriteBytes(rig.Folder() + "\\held.txt", "held");
     WriteBytes(rig.Folder() + "\\last.txt", "last!");
-    rig.List({"first.txt", "gone.txt", "last.txt"});
+    rig.List({"first.txt", "gone.txt", "held.txt", "last.txt"});
     CreateDirectoryW(Widen(rig.sentDir).c_str(), nullptr);
     rig.window.Inputs().CBox_Ren = shorten;
+    HANDLE held = CreateFileW(Widen(rig.Folder() + "\\held.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
     auto requests = rig.Run();
+    CloseHandle(held);
 
-    ASSERT_EQ(requests.size(), 3u);
-    std::string gone = shorten ? rig.sentDir + "gone.tx" : rig.Folder() + "\\gone.txt";
-    EXPECT_EQ(requests[1].attachment, gone);
-    // A file that isn't there has size 0, never the size of the file before it.
-    EXPECT_EQ(requests[1].subject, Subject(shorten ? "gone.tx" : "gone.txt", 0));
-    EXPECT_FALSE(Exists(gone));
+    ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(ReadBytes(requests[0].attachment), "first");
-    EXPECT_EQ(ReadBytes(requests[2].attachment), "last!");
+    EXPECT_EQ(ReadBytes(requests[1].attachment), "last!");
+    EXPECT_EQ(rig.dialogs.errors, std::vector<std::string>{
+                                      "Письма не созданы для файлов:\ngone.txt — " +
+                                      WindowsErrorText(ERROR_FILE_NOT_FOUND) + ".\nheld.txt — " +
+                                      WindowsErrorText(ERROR_SHARING_VIOLATION) + "."});
+    EXPECT_FALSE(Exists(rig.sentDir + "gone.tx"));
+    EXPECT_FALSE(Exists(rig.sentDir + "held.tx"));
     EXPECT_EQ(rig.window.SelectedNames(), (std::vector<std::string>{"first.txt", "last.txt"}));
     EXPECT_FALSE(rig.window.Locked());
   }
@@ -162,28 +170,34 @@ TEST(MakingFaultsTest, SentBeingAFileLosesNeitherItNorTheListedFile) {
 
   auto requests = rig.Run();
 
-  // Nothing is reported; the message names the copy that could not be made.
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].attachment, rig.sentDir + "report.zi");
-  EXPECT_EQ(requests[0].subject, Subject("report.zi", 6));
-  EXPECT_TRUE(rig.dialogs.errors.empty());
+  // The copy can't be made: no message, and the box says why.
+  EXPECT_TRUE(requests.empty());
+  // The system's reason (a path not found here) is whatever this Windows says.
+  ASSERT_EQ(rig.dialogs.errors.size(), 1u);
+  EXPECT_EQ(rig.dialogs.errors[0].rfind("Письма не созданы для файлов:\nreport.zip — ", 0), 0u)
+      << rig.dialogs.errors[0];
   EXPECT_EQ(ReadBytes(sentFile), "a file named Sent");
   EXPECT_EQ(ReadBytes(rig.Folder() + "\\report.zip"), "report");
   EXPECT_FALSE(rig.window.Locked());
 }
 
-TEST(MakingFaultsTest, CopyLeftByAnEarlierRunIsNotAttachedForAVanishedFile) {
+// The Bat! may read an earlier run's attachment only now: a copy takes the
+// next free name and never replaces it.
+TEST(MakingFaultsTest, CopyLeftByAnEarlierRunIsNeverReplaced) {
   RunRig rig;
   CreateDirectoryW(Widen(rig.sentDir).c_str(), nullptr);
   WriteBytes(rig.sentDir + "report.zi", "an earlier report");
-  rig.List({"report.zip"});  // listed, then gone before the run
+  WriteBytes(rig.Folder() + "\\report.zip", "this report");
+  rig.List({"report.zip"});
   rig.window.Inputs().CBox_Ren = true;
 
   auto requests = rig.Run();
 
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].attachment, rig.sentDir + "report.zi");
-  EXPECT_FALSE(Exists(rig.sentDir + "report.zi"));
+  EXPECT_EQ(requests[0].attachment, rig.sentDir + "report (2).zi");
+  EXPECT_EQ(requests[0].subject, Subject("report (2).zi", 11));
+  EXPECT_EQ(ReadBytes(requests[0].attachment), "this report");
+  EXPECT_EQ(ReadBytes(rig.sentDir + "report.zi"), "an earlier report");
 }
 
 }  // namespace

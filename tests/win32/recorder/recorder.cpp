@@ -1,4 +1,5 @@
-// Writes its own module path and its command line, in UTF-8, one per line,
+// Writes its own module path, its command line and its current folder, in
+// UTF-8, one per line,
 // to the file named by QUORVEL_RECORD_TO. The file appears whole: it is
 // written under another name first and then renamed.
 #include <windows.h>
@@ -13,8 +14,11 @@ int wmain() {
   wchar_t module[32768];
   DWORD moduleLength = GetModuleFileNameW(nullptr, module, 32768);
 
+  wchar_t folder[32768];
+  DWORD folderLength = GetCurrentDirectoryW(32768, folder);
   std::string text = quorvel::win32::Narrow(std::wstring_view(module, moduleLength)) + "\n" +
-                     quorvel::win32::Narrow(GetCommandLineW()) + "\n";
+                     quorvel::win32::Narrow(GetCommandLineW()) + "\n" +
+                     quorvel::win32::Narrow(std::wstring_view(folder, folderLength)) + "\n";
   std::wstring partial = std::wstring(target) + L".part";
   HANDLE file =
       CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

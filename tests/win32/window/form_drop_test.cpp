@@ -15,6 +15,25 @@ namespace {
 using win32::testing::ScratchFolder;
 using win32::testing::WriteBytes;
 
+// The same in ANSI, as an older program may drop.
+HGLOBAL MakeAnsiDrop(const std::vector<std::string>& paths) {
+  std::string names;
+  for (const std::string& path : paths) {
+    const std::wstring wide = win32::Widen(path);
+    char ansi[MAX_PATH * 2] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi, sizeof ansi, nullptr, nullptr);
+    names += std::string(ansi) + '\0';
+  }
+  names += '\0';
+  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size());
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = FALSE;
+  memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size());
+  GlobalUnlock(memory);
+  return memory;
+}
+
 HGLOBAL MakeDrop(const std::vector<std::string>& paths) {
   std::wstring names;
   for (const std::string& path : paths) names += win32::Widen(path) + L'\0';
@@ -39,8 +58,9 @@ class FormDropTest : public FormTest {
     MakeForm({"here.txt"});
   }
   // Posted and handled, as a drop from Explorer arrives.
-  void Drop(const std::vector<std::string>& paths) {
-    PostMessageW(form_->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
+  void Drop(const std::vector<std::string>& paths, bool ansi = false) {
+    HGLOBAL drop = ansi ? MakeAnsiDrop(paths) : MakeDrop(paths);
+    PostMessageW(form_->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
@@ -63,6 +83,10 @@ TEST_F(FormDropTest, ThreeFilesMoveTheListsAndAreSelectedExactly) {
   EXPECT_EQ(form_->Lists().ItemCount(), 5);
   EXPECT_EQ(Selected(), (std::vector<std::string>{"a.txt", "b.bin", "d.txt"}));
 
+  // Names in ANSI are read as well.
+  Drop({other / "c.txt", other / "e.doc"}, true);
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"c.txt", "e.doc"}));
+
   // A mask that lists them all stays; the earlier selection goes.
   SetText(form_->Edit_Type, "*.txt");
   form_->Lists().SelectAll(true);
@@ -75,10 +99,46 @@ TEST_F(FormDropTest, SeveralFoldersTakeTheFirstFilesFolderAndFoldersAreEntered) 
   Drop({third / "x.txt", other / "a.txt", other / "inner"});
   EXPECT_EQ(form_->Lists().Folder(), third.Path());
   EXPECT_EQ(Selected(), (std::vector<std::string>{"x.txt"}));
+  EXPECT_EQ(dialogs_.messages, (std::vector<std::string>{"Файлы из другой папки не выбраны: 2. "
+                                                         "Выбрать можно файлы только одной папки."}))
+      << "one box says what was left out";
+  EXPECT_TRUE(dialogs_.errors.empty());
 
+  dialogs_.messages.clear();
   Drop({other / "inner", third / "x.txt"});
   EXPECT_EQ(form_->Lists().Folder(), other / "inner");
   EXPECT_TRUE(Selected().empty());
+  EXPECT_TRUE(dialogs_.messages.empty()) << "a folder is entered, nothing is left out";
+}
+
+// A drop reads the folder again first, so a file saved since it was listed is
+// found under the mask in force; a hidden or system file is never listed, so
+// it leaves the mask alone.
+TEST_F(FormDropTest, DropReadsTheFolderAgainAndNeverListedFilesLeaveTheMask) {
+  const struct {
+    const char* what;
+    std::string folder;
+    const char* name;
+    DWORD attributes;  // 0: a plain file saved after the folder was listed
+  } cases[] = {{"saved since", folder_, "late.txt", 0},
+               {"hidden", other.Path(), "h.txt", FILE_ATTRIBUTE_HIDDEN},
+               {"system", other.Path(), "s.txt", FILE_ATTRIBUTE_SYSTEM}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetText(form_->Edit_Type, "*.txt");
+    form_->Lists().SetFolder(c.folder);
+    const std::string path = c.folder + "\\" + c.name;
+    WriteBytes(path, c.name);
+    if (c.attributes) SetFileAttributesW(win32::Widen(path).c_str(), c.attributes);
+    const std::string listed = c.attributes ? "a.txt" : "here.txt";
+    Drop({c.folder + "\\" + listed, path});
+    EXPECT_EQ(Text(form_->Edit_Type), "*.txt");
+    const std::vector<std::string> selected =
+        c.attributes ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{"here.txt", "late.txt"};
+    EXPECT_EQ(Selected(), selected);
+    SetFileAttributesW(win32::Widen(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(win32::Widen(path).c_str());
+  }
 }
 
 TEST_F(FormDropTest, IgnoredWhileLocked) {

@@ -162,10 +162,10 @@ TEST_F(FormHelpTest, MenuRestoresByDefaultAndExitsWithPictures) {
     UINT id;
     const char* caption;
     int picture;  // -1: none
-  } items[] = {{IDM_N_Rest, "Восстановить", 0},
-               {IDM_N_Smtp, "Сервер SMTP…", -1},
-               {IDM_N_Stop, "Остановить", -1},
-               {IDM_N_Close, "Выход", 1}};
+  } items[] = {{IDM_N_Rest, "&Восстановить", 0},
+               {IDM_N_Smtp, "Сервер S&MTP…", -1},
+               {IDM_N_Stop, "&Остановить", -1},
+               {IDM_N_Close, "В&ыход", 1}};
   for (int i = 0; i < 4; ++i) {
     wchar_t caption[64];
     MENUITEMINFOW info{};
@@ -184,6 +184,36 @@ TEST_F(FormHelpTest, MenuRestoresByDefaultAndExitsWithPictures) {
     EXPECT_EQ(info.dwItemData, static_cast<ULONG_PTR>(items[i].picture)) << "its picture in ImgList";
   }
   EXPECT_EQ(ImageList_GetImageCount(form_->ImgList), 3);
+}
+
+// Each item of the tray menu and of the system menu can be chosen by a key of
+// its own: one "&" in its text, and no two items of a menu on the same letter.
+// Wine adds "&О Wine" to every system menu; Windows has no such item.
+TEST_F(FormHelpTest, EveryMenuItemHasAnAccessKeyOfItsOwn) {
+  const struct {
+    const char* name;
+    HMENU menu;
+  } menus[] = {{"tray", form_->PMenu}, {"system", GetSystemMenu(form_->Handle(), FALSE)}};
+  for (const auto& m : menus) {
+    SCOPED_TRACE(m.name);
+    std::vector<wchar_t> keys;
+    for (int i = 0; i < GetMenuItemCount(m.menu); ++i) {
+      wchar_t text[64] = L"";
+      if (GetMenuStringW(m.menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION) == 0) continue;  // a separator
+      if (std::wstring(text).find(L"Wine") != std::wstring::npos) continue;
+      const std::wstring caption = text;
+      const std::size_t amp = caption.find(L'&');
+      ASSERT_NE(amp, std::wstring::npos) << win32::Narrow(caption);
+      ASSERT_LT(amp + 1, caption.size());
+      EXPECT_EQ(caption.find(L'&', amp + 1), std::wstring::npos) << win32::Narrow(caption);
+      keys.push_back(static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(
+          CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(caption[amp + 1]))))));
+    }
+    EXPECT_GE(keys.size(), 3u);
+    std::vector<wchar_t> unique = keys;
+    std::sort(unique.begin(), unique.end());
+    EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end()) << "two items share a key";
+  }
 }
 
 TEST_F(FormHelpTest, ExitFromTheTrayWhileHiddenSavesAndEnds) {

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 // clang-format on
 
+#include <algorithm>
+
 #include "platform/win32/encoding.h"
 #include "win32/window/form_fixture.h"
 
@@ -150,6 +152,49 @@ TEST_F(FormLookTest, NewDpiRescalesPlacesAndFonts) {
   EXPECT_EQ(FontOf(f.But_Start).lfWeight, FW_BOLD);
   EXPECT_EQ(FontOf(f.But_Start).lfHeight, -16);
   EXPECT_EQ(FontOf(f.Edit_To).lfHeight, -16);
+}
+
+// The account and drive boxes are as tall as the edit boxes under them at any
+// DPI, not as tall as their font makes them.
+TEST_F(FormLookTest, ComboBoxesAreAsTallAsTheEditBoxesAtEveryDpi) {
+  TForm1& f = *form_;
+  auto height = [](HWND hwnd) {
+    RECT rect;
+    GetWindowRect(hwnd, &rect);
+    return static_cast<int>(rect.bottom - rect.top);
+  };
+  for (int dpi : {96, 144, 120, 96}) {
+    SCOPED_TRACE(dpi);
+    if (dpi != f.Dpi()) {
+      RECT suggested{10, 10, 700, 800};
+      SendMessageW(f.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    }
+    ASSERT_EQ(f.Dpi(), dpi);
+    EXPECT_EQ(height(f.Edit_To), S(21));
+    EXPECT_EQ(height(f.Edit_Type), S(21));
+    EXPECT_EQ(height(f.CB_Acc), S(21));
+    EXPECT_EQ(height(f.DCBox), S(21));
+  }
+}
+
+// A DPI change while the help panel is shown redraws the panel's labels too:
+// the form does not clip its children, so erasing it wipes them.
+TEST_F(FormLookTest, ShownHelpPanelKeepsItsTextsThroughADpiChange) {
+  TForm1& f = *form_;
+  f.Show(SW_SHOW);
+  Click(f.But_Help);
+  UpdateWindow(f.Handle());
+  RECT suggested{10, 10, 700, 800};
+  SendMessageW(f.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  UpdateWindow(f.Handle());
+  const struct {
+    HWND label;
+    COLORREF ink;
+  } labels[] = {{f.Lab_Title1, RGB(0, 0, 255)}, {f.Lab_Opis, RGB(0, 0, 128)}, {f.Lab_Help, RGB(0, 0, 128)}};
+  for (const auto& l : labels) {
+    const std::vector<COLORREF> pixels = ScreenPixels(f.Handle(), PlaceIn(f.Handle(), l.label));
+    EXPECT_GT(std::count(pixels.begin(), pixels.end(), l.ink), 20) << "label " << GetDlgCtrlID(l.label);
+  }
 }
 
 }  // namespace

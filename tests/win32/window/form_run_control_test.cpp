@@ -2,6 +2,8 @@
 // button during a run, and the end of the logon during a run.
 #include <shobjidl.h>
 
+#include <gmock/gmock.h>
+
 #include <functional>
 
 #include "platform/win32/encoding.h"
@@ -45,9 +47,10 @@ class HookedWaiter : public FakeWaiter {
 class HookedProcesses : public FakeProcesses {
  public:
   std::function<void()> onStart;
-  bool Start(const std::string& application, const std::string& commandLine, std::string* whyNot) override {
+  bool Start(const std::string& application, const std::string& commandLine, const std::string& folder,
+             std::string* whyNot) override {
     if (onStart) onStart();
-    return FakeProcesses::Start(application, commandLine, whyNot);
+    return FakeProcesses::Start(application, commandLine, folder, whyNot);
   }
 };
 
@@ -92,10 +95,10 @@ class FormRunControlTest : public FormTest {
 TEST_F(FormRunControlTest, StopItemsStandAboveTheExitItems) {
   HMENU tray = form_->PMenu;
   ASSERT_EQ(GetMenuItemCount(tray), 4);
-  EXPECT_EQ(ItemText(tray, 0), "Восстановить");
-  EXPECT_EQ(ItemText(tray, 1), "Сервер SMTP…");
-  EXPECT_EQ(ItemText(tray, 2), "Остановить");
-  EXPECT_EQ(ItemText(tray, 3), "Выход");
+  EXPECT_EQ(ItemText(tray, 0), "&Восстановить");
+  EXPECT_EQ(ItemText(tray, 1), "Сервер S&MTP…");
+  EXPECT_EQ(ItemText(tray, 2), "&Остановить");
+  EXPECT_EQ(ItemText(tray, 3), "В&ыход");
   EXPECT_EQ(GetMenuItemID(tray, 2), IDM_N_Stop);
 
   HMENU system = SystemMenu();
@@ -105,7 +108,7 @@ TEST_F(FormRunControlTest, StopItemsStandAboveTheExitItems) {
   ASSERT_GE(close, 3);
   EXPECT_EQ(GetMenuItemID(system, close - 1), 0u) << "separator";
   EXPECT_EQ(GetMenuItemID(system, close - 2), TForm1::kSysStop);
-  EXPECT_EQ(ItemText(system, static_cast<UINT>(close - 2)), "Остановить");
+  EXPECT_EQ(ItemText(system, static_cast<UINT>(close - 2)), "&Остановить");
   EXPECT_EQ(GetMenuItemID(system, close - 3), 0u) << "separator";
 }
 
@@ -200,6 +203,103 @@ TEST_F(FormRunControlTest, EndOfTheLogonDuringARunEndsItAtOnceWithoutSaving) {
   EXPECT_EQ(processes.started.size(), 1u);
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_TRUE(profiles_.writes.empty());
+}
+
+// Between two messages of a run that only creates them, the window's events
+// are handled: a stop, or the end of the logon, acts before the next file.
+TEST_F(FormRunControlTest, StopAndLogOffActBetweenMessagesWhenOnlyCreating) {
+  for (bool logoff : {false, true}) {
+    SCOPED_TRACE(logoff ? "log-off" : "stop");
+    if (logoff) Remake();
+    Click(form_->RB_MOnlyMake);
+    processes.started.clear();
+    HWND hwnd = form_->Handle();
+    processes.onStart = [&] {
+      if (logoff) {
+        PostMessageW(hwnd, WM_ENDSESSION, TRUE, 0);
+      } else {
+        PostMessageW(hwnd, WM_SYSCOMMAND, TForm1::kSysStop, 0);
+      }
+    };
+    Click(form_->But_Start);
+    processes.onStart = nullptr;
+    EXPECT_EQ(processes.started.size(), 1u);
+    EXPECT_TRUE(waiter.pauses.empty());
+    if (logoff) {
+      EXPECT_FALSE(IsWindow(hwnd));
+    } else {
+      EXPECT_TRUE(Enabled(form_->But_Start)) << "unlocked";
+    }
+  }
+}
+
+// Clicks posted to the button reach it even while it is disabled, as
+// automation tools send them: one run, each file once, and a wait under way
+// is not started over.
+TEST_F(FormRunControlTest, AStartDuringARunOrAWaitIsIgnored) {
+  HWND hwnd = form_->Handle();
+  const WPARAM click = MAKEWPARAM(IDC_But_Start, BN_CLICKED);
+  PostMessageW(hwnd, WM_COMMAND, click, reinterpret_cast<LPARAM>(form_->But_Start));
+  PostMessageW(hwnd, WM_COMMAND, click, reinterpret_cast<LPARAM>(form_->But_Start));
+  int unlockedInPauses = 0;
+  waiter.inside = [&](int) { unlockedInPauses += Enabled(form_->But_Start) ? 1 : 0; };
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_EQ(processes.started.size(), 3u);
+  EXPECT_EQ(unlockedInPauses, 0);
+  EXPECT_TRUE(Enabled(form_->But_Start));
+
+  processes.started.clear();
+  Defer(10, 0);
+  clock_.now = At(9, 0, 0);
+  Click(form_->But_Start);
+  ASSERT_FALSE(Enabled(form_->But_Start)) << "waiting";
+  // A start command run now would find no account and say so.
+  SetText(form_->CB_Acc, "");
+  SendMessageW(hwnd, WM_COMMAND, click, reinterpret_cast<LPARAM>(form_->But_Start));
+  EXPECT_TRUE(dialogs_.messages.empty());
+  SetText(form_->CB_Acc, "box");
+  clock_.now = At(10, 0, 1);
+  SendMessageW(hwnd, WM_TIMER, TForm1::Timer1, 0);
+  EXPECT_EQ(processes.started.size(), 3u) << "the wait's one run";
+  EXPECT_TRUE(Enabled(form_->But_Start));
+}
+
+// A wait that never fired says in the journal how the program ended.
+TEST_F(FormRunControlTest, AWaitEndedByExitOrLogOffIsJournaled) {
+  for (bool logoff : {false, true}) {
+    SCOPED_TRACE(logoff ? "log-off" : "exit");
+    Remake();
+    const std::string journal = form_->JournalFile();
+    files_.Remove(journal);
+    Defer(22, 30);
+    clock_.now = At(21, 0, 0);
+    Click(form_->But_Start);
+    ASSERT_FALSE(Enabled(form_->But_Start)) << "waiting";
+    HWND hwnd = form_->Handle();
+    if (logoff) {
+      SendMessageW(hwnd, WM_ENDSESSION, TRUE, 0);
+    } else {
+      Click(form_->But_Close);
+    }
+    EXPECT_FALSE(IsWindow(hwnd));
+    const auto* file = files_.Find(journal);
+    ASSERT_NE(file, nullptr);
+    EXPECT_THAT(file->content, ::testing::EndsWith(std::string("\tend\t0\t") + (logoff ? "logoff" : "exit") + "\r\n"));
+    EXPECT_TRUE(processes.started.empty());
+  }
+}
+
+// A pause of days names the date of the next message.
+TEST_F(FormRunControlTest, TrayTooltipNamesTheDateOfANextMessageNotToday) {
+  Click(form_->But_Hide);
+  SetText(form_->RxSpin_MSentPeriod.Edit(), "9999");
+  clock_.now = At(14, 30, 5);
+  std::vector<std::string> tips;
+  waiter.inside = [&](int) { tips.push_back(win32::Narrow(form_->RxTray.Tip())); };
+  Click(form_->But_Start);
+  ASSERT_FALSE(tips.empty());
+  EXPECT_EQ(tips[0], "Quorvel: письмо 1 из 3, следующее 20.12 в 13:09");
 }
 
 // The real waiter: a stop chosen in a pause of two minutes ends it at once.

@@ -116,10 +116,11 @@ class WindowWatchingProcesses : public FakeProcesses {
   std::vector<bool> windowAlive;
   const std::vector<std::string>* settingsWrites = nullptr;
   std::vector<std::size_t> writesSeen;  // settings written before each message
-  bool Start(const std::string& application, const std::string& commandLine, std::string* whyNot) override {
+  bool Start(const std::string& application, const std::string& commandLine, const std::string& folder,
+             std::string* whyNot) override {
     windowAlive.push_back(IsWindow(form) != FALSE);
     if (settingsWrites) writesSeen.push_back(settingsWrites->size());
-    return FakeProcesses::Start(application, commandLine, whyNot);
+    return FakeProcesses::Start(application, commandLine, folder, whyNot);
   }
 };
 
@@ -179,7 +180,7 @@ TEST_F(FormTest, JournalBesideTheSettingsRotatedAtStartUpAndWrittenByARun) {
             "\xEF\xBB\xBF"
             "2026-12-13 21:07:09\tstart\tmake\tbox\tme@example.org\t1\r\n"
             "2026-12-13 21:07:09\tmessage\t" + folder_ + "\\one.txt\t7\tGMAILFS: /one.txt [7;a;1]\tmade\r\n"
-            "2026-12-13 21:07:09\tend\t1\r\n");
+            "2026-12-13 21:07:09\tend\t1\tdone\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,112 @@
+// Times a drop of many files from Explorer onto Quorvel's window, against what
+// handing the names over costs by itself:
+//   bench_drop.exe <folder> --drop    TForm1 shows the folder; WM_DROPFILES with every
+//                                     second file of it, until it returns
+//   bench_drop.exe <folder> --query   the same drop's names taken out with DragQueryFileW
+//                                     alone, as the window takes them, and DragFinish
+// Prints "drop=<seconds> files=<dropped>" (and "selected=<n>" for --drop).
+// clang-format off
+#include "platform/win32/win32_platform.h"
+#include <commctrl.h>
+#include <shlobj.h>
+// clang-format on
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/window_walk.h"
+#include "platform/win32/encoding.h"
+#include "window/app_title.h"
+#include "window/unit1.h"
+
+namespace {
+
+double Now() {
+  LARGE_INTEGER frequency, now;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Every second file of folder, full paths, in the order the folder gives them.
+std::vector<std::wstring> EverySecondFile(const std::wstring& folder) {
+  std::vector<std::wstring> paths;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return paths;
+  int i = 0;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (i++ % 2 == 0) paths.push_back(folder + L"\\" + found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return paths;
+}
+
+// An HDROP as the shell makes it: DROPFILES, then the wide names, each ending in a NUL, and one NUL more.
+HDROP MakeDrop(const std::vector<std::wstring>& paths) {
+  std::wstring names;
+  for (const std::wstring& path : paths) names += path + L'\0';
+  names += L'\0';
+  HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: bench_drop <folder> --drop|--query\n");
+    return 2;
+  }
+  const std::wstring folder = argv[1], mode = argv[2];
+  const std::vector<std::wstring> paths = EverySecondFile(folder);
+  if (paths.empty() || !SetCurrentDirectoryW(folder.c_str())) {
+    std::fprintf(stderr, "bench_drop: no files in the folder\n");
+    return 1;
+  }
+  HDROP drop = MakeDrop(paths);
+
+  if (mode == L"--query") {
+    const double from = Now();
+    std::vector<std::wstring> names;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+      path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+      names.push_back(std::move(path));
+    }
+    DragFinish(drop);
+    std::printf("drop=%.6f files=%zu\n", Now() - from, names.size());
+    return 0;
+  }
+
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  quorvel::win32::Win32Dialogs dialogs(quorvel::kApplicationTitle);
+  quorvel::win32::Win32FileSystem files;
+  quorvel::win32::Win32Processes processes;
+  quorvel::win32::Win32Clock clock;
+  quorvel::win32::Win32Waiter waiter;
+  quorvel::win32::Win32Registry registry;
+  quorvel::win32::Win32Profiles profiles;
+  wchar_t exe[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  quorvel::window::TForm1 form({files, processes, waiter, clock, dialogs, registry, profiles,
+                                quorvel::win32::Narrow(exe), nullptr, false});
+  HWND hwnd = form.Handle();
+  form.Show(SW_SHOWNORMAL);
+  quorvel::bench::HandleWaiting(hwnd);
+  const double from = Now();
+  SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+  const double took = Now() - from;
+  std::printf("drop=%.6f files=%zu selected=%d\n", took, paths.size(), form.Lists().SelectedCount());
+  return 0;
+}
