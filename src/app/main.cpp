@@ -7,9 +7,12 @@
 // clang-format on
 
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "platform/error.h"
+#include "platform/win32/credentials.h"
+#include "platform/win32/smtp/smtp_client.h"
 #include "platform/win32/encoding.h"
 #include "window/app_title.h"
 #include "window/shell_open.h"
@@ -45,14 +48,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   quorvel::win32::Win32Waiter waiter;
   quorvel::win32::Win32Registry registry;
   quorvel::win32::Win32Profiles profiles;
+  quorvel::win32::Win32Credentials credentials;
 
   try {
     quorvel::window::FormServices services{
         files, processes, waiter, clock, dialogs, registry, profiles, ExePath(), quorvel::window::OpenWithShell, true};
-    // Without a Credential Manager and an SMTP client the dialog "Сервер SMTP"
-    // keeps no password and makes no check, and says so.
-    services.credentials = nullptr;
-    services.newSmtpClient = nullptr;
+    services.credentials = &credentials;
+    services.newSmtpClient = [] { return std::make_unique<quorvel::win32::Win32SmtpClient>(); };
     quorvel::window::TForm1 form(std::move(services));
     dialogs.SetOwner(form.Handle());
     HWND hwnd = form.Handle();

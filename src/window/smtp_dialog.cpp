@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "environment/smtp_check_text.h"
+#include "platform/smtp_reply.h"
 #include "platform/win32/encoding.h"
 
 namespace quorvel::window {
@@ -363,7 +363,14 @@ void SmtpDialog::OnCheck() {
 void SmtpDialog::CheckFinished(int serial, const platform::SmtpOutcome& outcome) {
   if (!hwnd_) return;
   EnableWindow(Item(IDC_Smtp_Check), TRUE);
-  if (serial == checkSerial_) Say(SmtpCheckText(outcome, checked_));
+  if (serial != checkSerial_) return;
+  if (outcome.kind == platform::SmtpOutcome::Kind::Accepted)
+    Say("Сервер принял вход");
+  else {
+    std::string text = platform::SmtpOutcomeText(outcome, checked_.server);
+    if (!text.empty() && text.back() != '.') text += '.';
+    Say(text);
+  }
 }
 
 }  // namespace quorvel::window

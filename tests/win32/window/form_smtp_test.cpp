@@ -441,7 +441,7 @@ TEST_F(FormSmtpTest, CheckRunsOffTheWindowsThreadAndSaysTheOutcome) {
     }));
   }
   EXPECT_EQ(said, (std::vector<std::string>{"Сервер принял вход",
-                                           "Сервер не принял логин и пароль: 5.7.8 Username and Password not "
+                                           "Сервер отклонил вход: 535 5.7.8 Username and Password not "
                                            "accepted."}));
   EXPECT_NE(checkThread, 0u);
   EXPECT_NE(checkThread, GetCurrentThreadId());
