@@ -169,6 +169,8 @@ class Profiles {
   // LE after its byte-order mark): empty for a missing file, nothing when it
   // can't be read.
   virtual std::optional<std::string> ReadWhole(const std::string& file) = 0;
+  // Removes the section with its header; true also when there was none.
+  virtual bool DeleteSection(const std::string& file, const std::string& section) = 0;
 };
 
 }  // namespace quorvel::platform

@@ -65,6 +65,7 @@ void TForm1::EnableStopItems() {
   const UINT state = MF_BYCOMMAND | (Busy(progress_) ? MF_ENABLED : MF_GRAYED);
   if (HMENU menu = GetSystemMenu(hwnd_, FALSE)) EnableMenuItem(menu, kSysStop, state);
   if (PMenu) EnableMenuItem(PMenu, IDM_N_Stop, state);
+  EnableSmtpItems();
 }
 
 // The tooltip says where the run stands. Messages started one right after

@@ -7,11 +7,14 @@
 // clang-format on
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "environment/settings.h"
 #include "environment/settings_window.h"
+#include "environment/smtp_settings.h"
 #include "making/making_run.h"
 #include "making/making_window.h"
 #include "platform/platform.h"
@@ -19,6 +22,7 @@
 #include "window/dpi.h"
 #include "window/file_lists.h"
 #include "window/fonts.h"
+#include "window/smtp_dialog.h"
 #include "window/spin_box.h"
 #include "window/taskbar_button.h"
 #include "window/tray_icon.h"
@@ -43,6 +47,10 @@ struct FormServices {
   bool endsProgram = false;  // destroying the window posts WM_QUIT
   // The taskbar's interface; empty: the system's, when it has one.
   TaskbarButton::Factory taskbarList;
+  // The Credential Manager; nullptr: no password can be kept or read.
+  platform::Credentials* credentials = nullptr;
+  // A client for one check of the SMTP server; empty: none can be made.
+  SmtpClientFactory newSmtpClient;
 };
 
 class TForm1 : public MakingWindow, public SettingsWindow {
@@ -103,6 +111,7 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   void RxTrayClick();
   void N_RestClick();
   void N_StopClick();  // "Остановить", in the tray menu and the system menu
+  void N_SmtpClick();  // "Сервер SMTP…", in the tray menu and the system menu
 
   // Checks a radio button as a click would: the others of its parent are
   // unchecked, then its handler runs; an already checked one runs nothing.
@@ -132,6 +141,21 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   const RunProgress& Progress() const { return progress_; }
   // The system menu's "Остановить" (WM_SYSCOMMAND).
   static constexpr UINT kSysStop = 0x0110;
+  // The system menu's "Сервер SMTP…".
+  static constexpr UINT kSysSmtp = 0x0120;
+  // Posted: open the dialog "Сервер SMTP" (wParam 1: from CB_Acc's list).
+  static constexpr UINT kOpenSmtpSetup = WM_APP + 40;
+  // Posted by the check of the server (wParam: its number).
+  static constexpr UINT kSmtpChecked = WM_APP + 41;
+
+  // The mailbox on the SMTP server: whether it is the item selected in
+  // CB_Acc (typed text never is), its settings as loaded, and its password
+  // from the Credential Manager, read when a run needs it.
+  bool SmtpChosen();
+  const std::optional<SmtpSettings>& Smtp() const { return smtp_; }
+  std::optional<std::string> SmtpPassword();
+  // The items of CB_Acc after The Bat!'s accounts.
+  const AccountChoice& AccountItems() const { return choice_; }
 
   // SettingsWindow
   void SetAccountIndex(int index) override;
@@ -187,6 +211,13 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   void SetUpTray();
   void AddStopToSystemMenu();
   void EnableStopItems();
+  void AddSmtpToSystemMenu();
+  void EnableSmtpItems();
+  void SetAccountTail();
+  void SelectAccountItem(int item);
+  void OnAccountCommand(int code);
+  void OpenSmtpSetup(bool fromList);
+  void OnSmtpChecked(int serial);
   void UpdateTrayTip();
   void OnDropFiles(HDROP drop);
   struct Tip {
@@ -243,6 +274,15 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   TaskbarButton taskbar_;
   RunProgress::Phase tipPhase_ = RunProgress::Phase::Idle;  // of the tooltip last given to the tray
   ULONGLONG tipTime_ = 0;
+  std::optional<SmtpSettings> smtp_;  // the SMTP section; nothing when no server is set up
+  AccountChoice choice_;
+  int accountItem_ = -1;      // CB_Acc's last item chosen, -1: typed text
+  std::string accountText_;   // its text then
+  bool accountDropped_ = false;
+  bool accountTail_ = false;  // the server's items are in CB_Acc
+  bool setupAccepted_ = false;  // the setup item taken from the dropped-down list
+  SmtpDialog* smtpDialog_ = nullptr;  // while it is open
+  SmtpCheck smtpCheck_;
 };
 
 }  // namespace quorvel::window

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/smtp.h"
 
 namespace quorvel::testing {
 
@@ -180,6 +181,12 @@ class FakeProfiles : public platform::Profiles {
   std::map<std::string, std::string> others;
   std::vector<std::string> writes;  // "key=value" in call order, those of WriteSection too
   int sectionWrites = 0;            // calls of WriteSection
+  // Sections other than "Option", after it: file -> [(section, [(key, value)])].
+  std::map<std::string, std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>>
+      sections;
+  // The keys of a section other than "Option"; nullptr when the file lacks it.
+  const std::vector<std::pair<std::string, std::string>>* Section(const std::string& file,
+                                                                   const std::string& section) const;
   std::string Read(const std::string& file, const std::string& section, const std::string& key,
                    const std::string& defaultValue) override;
   bool Write(const std::string& file, const std::string& section, const std::string& key,
@@ -188,6 +195,55 @@ class FakeProfiles : public platform::Profiles {
                     const std::vector<std::pair<std::string, std::string>>& keys) override;
   // The others' text, then "[Option]" and its keys, lines ended by CR LF.
   std::optional<std::string> ReadWhole(const std::string& file) override;
+  bool DeleteSection(const std::string& file, const std::string& section) override;
+
+ private:
+  std::vector<std::pair<std::string, std::string>>* OtherSection(const std::string& file,
+                                                                 const std::string& section, bool make);
+};
+
+// The Credential Manager as a map of target -> (user, password).
+class FakeCredentials : public platform::Credentials {
+ public:
+  std::map<std::string, std::pair<std::string, std::string>> stored;
+  bool failWrites = false;
+  std::vector<std::string> log;  // "read T", "write T", "delete T" in order
+  std::optional<std::string> ReadPassword(const std::string& target) override {
+    log.push_back("read " + target);
+    auto it = stored.find(target);
+    if (it == stored.end()) return std::nullopt;
+    return it->second.second;
+  }
+  bool Write(const std::string& target, const std::string& user, const std::string& password) override {
+    log.push_back("write " + target);
+    if (failWrites) return false;
+    stored[target] = {user, password};
+    return true;
+  }
+  bool Delete(const std::string& target) override {
+    log.push_back("delete " + target);
+    stored.erase(target);
+    return true;
+  }
+};
+
+// An SMTP server that answers every check with outcome, and notes the accounts.
+class FakeSmtpClient : public platform::SmtpClient {
+ public:
+  platform::SmtpOutcome outcome{platform::SmtpOutcome::Kind::Accepted, 235, "2.7.0 Accepted", ""};
+  std::vector<platform::SmtpAccount> checked;
+  std::function<void()> duringCheck;  // runs inside Check, on the caller's thread
+  platform::SmtpOutcome Check(const platform::SmtpAccount& account) override {
+    checked.push_back(account);
+    if (duringCheck) duringCheck();
+    return outcome;
+  }
+  platform::SmtpOutcome Send(const platform::SmtpAccount&, const std::string&, const std::vector<std::string>&,
+                             platform::MessageSource&, const std::function<void(std::uint64_t)>&,
+                             const std::atomic<bool>*) override {
+    return {platform::SmtpOutcome::Kind::Failed, 0, "", "not sent by the fake"};
+  }
+  void Close() override {}
 };
 
 }  // namespace quorvel::testing

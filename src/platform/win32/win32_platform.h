@@ -107,6 +107,7 @@ class Win32Profiles : public platform::Profiles {
   bool WriteSection(const std::string& file, const std::string& section,
                     const std::vector<std::pair<std::string, std::string>>& keys) override;
   std::optional<std::string> ReadWhole(const std::string& file) override;
+  bool DeleteSection(const std::string& file, const std::string& section) override;
 };
 
 // Turns a profile file in the ANSI code page, or in UTF-8 after that mark,

@@ -26,7 +26,12 @@ class FormSettingsTest : public FormTest {
     return false;
   }
   void Close() { SendMessageW(form_->Handle(), WM_CLOSE, 0, 0); }
-  int AccountCount() { return static_cast<int>(SendMessageW(form_->CB_Acc, CB_GETCOUNT, 0, 0)); }
+  // The Bat!'s accounts in CB_Acc, before its last item, which sets up a server.
+  int AccountCount() {
+    const int items = static_cast<int>(SendMessageW(form_->CB_Acc, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(items, form_->AccountItems().Accounts() + 1);
+    return form_->AccountItems().Accounts();
+  }
 };
 
 TEST_F(FormSettingsTest, FirstStartShowsTheDefaultsWithTheirEnabledStates) {
