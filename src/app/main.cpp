@@ -11,6 +11,7 @@
 
 #include "platform/error.h"
 #include "platform/win32/encoding.h"
+#include "platform/win32/win32_run_files.h"
 #include "window/app_title.h"
 #include "window/shell_open.h"
 #include "window/unit1.h"
@@ -45,10 +46,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   quorvel::win32::Win32Waiter waiter;
   quorvel::win32::Win32Registry registry;
   quorvel::win32::Win32Profiles profiles;
+  quorvel::win32::Win32RunFiles runFiles;
 
   try {
-    quorvel::window::TForm1 form({files, processes, waiter, clock, dialogs, registry, profiles, ExePath(),
-                                  quorvel::window::OpenWithShell, true});
+    quorvel::window::FormServices services{files,    processes, waiter,
+                                           clock,    dialogs,   registry,
+                                           profiles, ExePath(), quorvel::window::OpenWithShell};
+    services.endsProgram = true;
+    services.runFiles = &runFiles;
+    quorvel::window::TForm1 form(std::move(services));
     dialogs.SetOwner(form.Handle());
     HWND hwnd = form.Handle();
     waiter.SetMessageHook([hwnd](MSG& msg) { return IsWindow(hwnd) && IsDialogMessageW(hwnd, &msg); });

@@ -7,6 +7,7 @@
 // clang-format on
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "environment/settings_window.h"
 #include "making/making_run.h"
 #include "making/making_window.h"
+#include "making/resume.h"
 #include "platform/platform.h"
 #include "window/control_ids.h"
 #include "window/dpi.h"
@@ -43,6 +45,9 @@ struct FormServices {
   bool endsProgram = false;  // destroying the window posts WM_QUIT
   // The taskbar's interface; empty: the system's, when it has one.
   TaskbarButton::Factory taskbarList;
+  // Quorvel.run, where runs remember themselves; none: they are not
+  // remembered, and none is offered again.
+  platform::RunFiles* runFiles = nullptr;
 };
 
 class TForm1 : public MakingWindow, public SettingsWindow {
@@ -53,8 +58,13 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   TForm1& operator=(const TForm1&) = delete;
 
   HWND Handle() const { return hwnd_; }
-  // Shows the window centred on the desktop.
+  // Shows the window centred on the desktop; then, once it is up, asks
+  // about a run cut short (OfferResume).
   void Show(int showCommand);
+  // A run cut short (Quorvel.run) is offered again in one question; nothing
+  // happens while a run or a deferred wait is under way.
+  void OfferResume();
+  const std::string& RunFile() const { return runFilePath_; }
 
   // Components, one field per component with a window.
   HWND Lab_Acc = nullptr, CB_Acc = nullptr, Lab_To = nullptr, Edit_To = nullptr;
@@ -132,6 +142,8 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   const RunProgress& Progress() const { return progress_; }
   // The system menu's "Остановить" (WM_SYSCOMMAND).
   static constexpr UINT kSysStop = 0x0110;
+  // Posted by Show: the question about a run cut short comes once the window is up.
+  static constexpr UINT kOfferResume = WM_APP + 2;  // the tray icon has WM_APP + 1
 
   // SettingsWindow
   void SetAccountIndex(int index) override;
@@ -209,8 +221,11 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   // Runs a handler; an error it raises goes to the error box.
   void Run(void (TForm1::*handler)());
   // Runs something that may reach MakeClick; a close asked for meanwhile is
-  // carried out once it has returned.
+  // carried out once it has returned, and a run stopped meanwhile is offered
+  // again.
   void RunMaking(void (TForm1::*handler)());
+  void RestoreRun(const ResumeOffer& offer);
+  void SetAccountText(const std::string& account);
   const Placed* Find(HWND hwnd) const;
   bool IsLink(HWND hwnd) const {
     return hwnd && (hwnd == Label1 || hwnd == Label2 || hwnd == Lab_Site || hwnd == Lab_Post);
@@ -241,6 +256,9 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   HWND savedFocus_ = nullptr;       // the control that had the focus when the window was last left
   HWND focusBeforeLock_ = nullptr;  // the control LockWindow took the focus from
   TaskbarButton taskbar_;
+  std::string runFilePath_;
+  std::unique_ptr<RunFileWriter> runFile_;
+  bool stoppedRun_ = false;  // "Остановить" cut the run under way: offer the rest when it is over
   RunProgress::Phase tipPhase_ = RunProgress::Phase::Idle;  // of the tooltip last given to the tray
   ULONGLONG tipTime_ = 0;
 };
