@@ -5,6 +5,7 @@
 #include "making/journal.h"
 #include "making/making_window.h"
 #include "making/message_route.h"
+#include "making/run_file.h"
 #include "platform/platform.h"
 
 namespace quorvel {
@@ -21,7 +22,12 @@ struct MakingContext {
   Journal* journal = nullptr;  // none: nothing is written
   std::string clientFolder;    // The Bat!'s "Working Directory"; may be empty
   MessageRoute* route = nullptr;  // none: The Bat!
+  RunFileWriter* runFile = nullptr;  // Quorvel.run; none: runs are not remembered
 };
+
+// What Quorvel.run keeps of the run about to start (or wait): the window's
+// inputs, its folder and its selected files in list order.
+RunRecord RecordOfRun(MakingWindow& window, MakingContext& context, RunRecord::Kind kind);
 
 // The body of TForm1::MakeClick.
 void MakeClick(MakingWindow& window, MakingContext& context);

@@ -38,7 +38,10 @@ void TForm1::N_StopClick() {
       break;
     case RunProgress::Phase::Starting:
     case RunProgress::Phase::Pausing:
-      if (stop_ == StopRequest::None) stop_ = StopRequest::Stop;
+      if (stop_ == StopRequest::None) {
+        stop_ = StopRequest::Stop;
+        stoppedRun_ = true;
+      }
       services_.waiter.Interrupt();  // a pause under way ends now
       break;
   }

@@ -44,6 +44,12 @@ void TForm1::FormCreate() {
   journal_.PlaceBeside(settingsFile_);
   journal_.Rotate();
   context_.journal = &journal_;
+  // So does the file a run keeps of itself.
+  if (services_.runFiles) {
+    runFilePath_ = RunFilePathBeside(settingsFile_);
+    runFile_ = std::make_unique<RunFileWriter>(*services_.runFiles, runFilePath_);
+    context_.runFile = runFile_.get();
+  }
 
   // The site label's caption and the links' hints come with the help
   // panel's contents, which are made when the panel is first shown.

@@ -17,6 +17,7 @@
 #include "environment/smtp_settings.h"
 #include "making/making_run.h"
 #include "making/making_window.h"
+#include "making/resume.h"
 #include "platform/platform.h"
 #include "window/control_ids.h"
 #include "window/dpi.h"
@@ -51,6 +52,9 @@ struct FormServices {
   platform::Credentials* credentials = nullptr;
   // A client for one check of the SMTP server; empty: none can be made.
   SmtpClientFactory newSmtpClient;
+  // Quorvel.run, where runs remember themselves; none: they are not
+  // remembered, and none is offered again.
+  platform::RunFiles* runFiles = nullptr;
 };
 
 class TForm1 : public MakingWindow, public SettingsWindow {
@@ -61,8 +65,13 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   TForm1& operator=(const TForm1&) = delete;
 
   HWND Handle() const { return hwnd_; }
-  // Shows the window centred on the desktop.
+  // Shows the window centred on the desktop; then, once it is up, asks
+  // about a run cut short (OfferResume).
   void Show(int showCommand);
+  // A run cut short (Quorvel.run) is offered again in one question; nothing
+  // happens while a run or a deferred wait is under way.
+  void OfferResume();
+  const std::string& RunFile() const { return runFilePath_; }
 
   // Components, one field per component with a window.
   HWND Lab_Acc = nullptr, CB_Acc = nullptr, Lab_To = nullptr, Edit_To = nullptr;
@@ -156,6 +165,8 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   std::optional<std::string> SmtpPassword();
   // The items of CB_Acc after The Bat!'s accounts.
   const AccountChoice& AccountItems() const { return choice_; }
+  // Posted by Show: the question about a run cut short comes once the window is up.
+  static constexpr UINT kOfferResume = WM_APP + 2;  // the tray icon has WM_APP + 1
 
   // SettingsWindow
   void SetAccountIndex(int index) override;
@@ -240,8 +251,11 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   // Runs a handler; an error it raises goes to the error box.
   void Run(void (TForm1::*handler)());
   // Runs something that may reach MakeClick; a close asked for meanwhile is
-  // carried out once it has returned.
+  // carried out once it has returned, and a run stopped meanwhile is offered
+  // again.
   void RunMaking(void (TForm1::*handler)());
+  void RestoreRun(const ResumeOffer& offer);
+  void SetAccountText(const std::string& account);
   const Placed* Find(HWND hwnd) const;
   bool IsLink(HWND hwnd) const {
     return hwnd && (hwnd == Label1 || hwnd == Label2 || hwnd == Lab_Site || hwnd == Lab_Post);
@@ -272,6 +286,9 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   HWND savedFocus_ = nullptr;       // the control that had the focus when the window was last left
   HWND focusBeforeLock_ = nullptr;  // the control LockWindow took the focus from
   TaskbarButton taskbar_;
+  std::string runFilePath_;
+  std::unique_ptr<RunFileWriter> runFile_;
+  bool stoppedRun_ = false;  // "Остановить" cut the run under way: offer the rest when it is over
   RunProgress::Phase tipPhase_ = RunProgress::Phase::Idle;  // of the tooltip last given to the tray
   ULONGLONG tipTime_ = 0;
   std::optional<SmtpSettings> smtp_;  // the SMTP section; nothing when no server is set up

@@ -105,9 +105,11 @@ class FakeProcesses : public platform::Processes {
   bool succeed = true;
   std::string whyNot = "The system cannot find the file specified";  // when not succeeding
   EventLog* log = nullptr;
+  std::function<void()> during;  // runs inside each start, as it is recorded
   bool Start(const std::string& application, const std::string& commandLine, const std::string& currentFolder,
              std::string* why) override {
     started.push_back({application, commandLine, currentFolder});
+    if (during) during();
     if (log) log->push_back("start " + commandLine);
     if (!succeed && why) *why = whyNot;
     return succeed;
@@ -152,11 +154,17 @@ class FakeDialogs : public platform::Dialogs {
  public:
   std::vector<std::string> messages, errors, questions;
   bool answerYes = false;  // what AskError answers
+  std::vector<std::string> asked;  // AskYesNoCancel's texts
+  Answer answer = Answer::Cancel;  // what AskYesNoCancel answers
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void ShowError(const std::string& text) override { errors.push_back(text); }
   bool AskError(const std::string& text) override {
     questions.push_back(text);
     return answerYes;
+  }
+  Answer AskYesNoCancel(const std::string& text) override {
+    asked.push_back(text);
+    return answer;
   }
 };
 

@@ -130,8 +130,11 @@ class Win32Dialogs : public platform::Dialogs {
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
   bool AskError(const std::string& text) override;
+  Answer AskYesNoCancel(const std::string& text) override;
 
  private:
+  int Question(const std::string& text, UINT type);
+
   std::string caption_;
   HWND owner_;
 };
