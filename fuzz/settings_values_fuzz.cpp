@@ -32,6 +32,7 @@ class OneValueProfiles : public quorvel::platform::Profiles {
                     const std::vector<std::pair<std::string, std::string>>&) override {
     return false;
   }
+  bool DeleteSection(const std::string&, const std::string&) override { return false; }
   std::optional<std::string> ReadWhole(const std::string&) override { return std::nullopt; }
 
  private:

@@ -7,7 +7,8 @@ wine_env() {
   export WINEDEBUG=-all
   export LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8
   # Other Wine builds stop to offer the Mono and Gecko installers.
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # QUORVEL_MORE_DLLOVERRIDES adds to these (";name=d" switches a program off).
+  export WINEDLLOVERRIDES="mscoree,mshtml=${QUORVEL_MORE_DLLOVERRIDES:-}"
   export WINEARCH=win64
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "environment/smtp_settings.h"
 #include "platform/error.h"
 
 namespace quorvel {
@@ -98,7 +99,39 @@ void LoadSettings(platform::Profiles& profiles, const std::string& settingsFile,
   }
 }
 
-bool HoldsOnlyOurSection(std::string_view text) {
+namespace {
+
+// Takes the section "SMTP" out of text when all of it is ours: its header at
+// the start of a line (an empty line before it goes with it), then lines of
+// its keys, each "key=value" ended by CR LF. False when it holds anything else.
+bool TakeOutSmtpSection(std::string& text) {
+  const std::string header = std::string("[") + kSmtpSection + "]\r\n";
+  std::size_t start = text.find(header);
+  while (start != std::string::npos && start != 0 && text.compare(start - 2, 2, "\r\n") != 0)
+    start = text.find(header, start + 1);
+  if (start == std::string::npos) return true;
+  std::size_t end = start + header.size();
+  while (end < text.size() && text[end] != '[') {
+    const std::size_t lineEnd = text.find("\r\n", end);
+    if (lineEnd == std::string::npos) return false;
+    const std::string_view line(text.data() + end, lineEnd - end);
+    const std::size_t sign = line.find('=');
+    if (sign == std::string_view::npos || !IsSmtpKey(line.substr(0, sign)) ||
+        line.find('\r') != std::string_view::npos || line.find('\n') != std::string_view::npos)
+      return false;
+    end = lineEnd + 2;
+  }
+  if (start >= 4 && text.compare(start - 4, 4, "\r\n\r\n") == 0) start -= 2;  // the empty line before it
+  text.erase(start, end - start);
+  return true;
+}
+
+}  // namespace
+
+bool HoldsOnlyOurSection(std::string_view whole) {
+  std::string rest(whole);
+  if (!TakeOutSmtpSection(rest)) return false;
+  std::string_view text = rest;
   if (text.empty()) return true;
   const std::string header = std::string("[") + kSettingsSection + "]\r\n";
   if (text.substr(0, header.size()) != header) return false;

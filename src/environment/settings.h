@@ -59,7 +59,8 @@ void SaveSettings(platform::Profiles& profiles, const std::string& settingsFile,
 
 // Whether a settings file's text is empty, or our section's header followed
 // by lines of our keys, each as "key=value", in write order (the first keys
-// or all nineteen), every line ended by CR LF, and nothing else.
+// or all nineteen), every line ended by CR LF, and nothing else but the
+// section "SMTP" with its own keys, before or after it, which is ours too.
 bool HoldsOnlyOurSection(std::string_view text);
 
 }  // namespace quorvel

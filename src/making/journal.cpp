@@ -77,6 +77,18 @@ void Journal::FileError(const std::string& path, const std::string& reason) {
   Write("error", Field(path) + "\t" + Field(reason));
 }
 
+void Journal::Resume(const std::string& folder, int files) {
+  Write("resume", Field(folder) + "\t" + std::to_string(files));
+}
+
+void Journal::ResumeDeclined(const std::string& path) {
+  Write("discard", Field(path));
+}
+
+void Journal::RunFileSetAside(const std::string& path, const std::string& why) {
+  Write("set aside", Field(path) + "\t" + Field(why));
+}
+
 void Journal::Write(const std::string& event, const std::string& details) {
   if (path_.empty()) return;
   std::string line = Stamp(clock_.Now()) + "\t" + event + (details.empty() ? "" : "\t" + details) + "\r\n";

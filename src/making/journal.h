@@ -46,6 +46,15 @@ class Journal {
   // No message for the listed file at path, for the system's reason.
   void FileError(const std::string& path, const std::string& reason);
 
+  // A run cut short (Quorvel.run) is taken up: so many of its files are
+  // selected again in its folder, waiting for "Запуск".
+  void Resume(const std::string& folder, int files);
+  // The user declined to take it up: the run file at path was removed.
+  void ResumeDeclined(const std::string& path);
+  // A run file that could not be read, or was torn, now lies at path; why it
+  // was set aside.
+  void RunFileSetAside(const std::string& path, const std::string& why);
+
  private:
   void Write(const std::string& event, const std::string& details = {});
 

@@ -82,6 +82,7 @@ struct RunState {
   std::vector<NotMadeFile> notMade;
   std::string ending;  // why the run ended early, for the box
 };
+using WalkState = RunState;  // quorvel::RunState is the run file's
 
 // The listed file's message, its attachment ready; nothing when it can't be
 // attached (whyNot says why).
@@ -167,6 +168,7 @@ std::string WalkFiles(MakingWindow& window, MakingContext& context, MessageRoute
     if (window.StopAsked() != StopRequest::None) break;
     const std::string listed = window.ItemName(i);
     ++run.processedCount;
+    const auto fileIndex = static_cast<std::size_t>(run.processedCount - 1);  // in the run file's list
     const bool later = !first;
     first = false;
 
@@ -175,6 +177,7 @@ std::string WalkFiles(MakingWindow& window, MakingContext& context, MessageRoute
     if (!file) {
       window.ShowProgress({RunProgress::Phase::Starting, run.processedCount, run.total, 0});
       run.notMade.push_back({listed, whyNot});
+      if (context.runFile) context.runFile->Failed(fileIndex, whyNot);
       if (journal) journal->FileError(context.files.FullPath(listed), ErrorBoxText(whyNot));
       if (run.processedCount < run.total && !BetweenFiles(window)) break;
       continue;
@@ -188,7 +191,17 @@ std::string WalkFiles(MakingWindow& window, MakingContext& context, MessageRoute
     file->total = run.total;
 
     window.ShowProgress({RunProgress::Phase::Starting, run.processedCount, run.total, 0});
+    // Marked before it is handed on: a run cut meanwhile offers it again, as
+    // a message that may have gone (a duplicate rather than a loss).
+    if (context.runFile) context.runFile->Started(fileIndex);
     FileOutcome outcome = route.Hand(*file);
+    if (context.runFile) {
+      if (outcome.kind == FileOutcome::Kind::Made || outcome.kind == FileOutcome::Kind::Sent) {
+        context.runFile->Done(fileIndex);
+      } else {
+        context.runFile->Failed(fileIndex, outcome.reason);  // EndRun leaves the rest not done
+      }
+    }
     switch (outcome.kind) {
       case FileOutcome::Kind::Made:
       case FileOutcome::Kind::Sent:
@@ -231,16 +244,20 @@ void MakeClick(MakingWindow& window, MakingContext& context) {
   if (journal) journal->Rotate();
   BatRoute bat(context.files, context.processes, context.clientPath, context.clientFolder);
   MessageRoute& route = context.route ? *context.route : bat;
-  RunState run(context.files, context.sentDir);
-  // However the run ends, the window is usable again and shows no progress.
-  auto finish = [&window] {
+  WalkState run(context.files, context.sentDir);
+  // However the run ends, the window is usable again and shows no progress,
+  // and Quorvel.run is closed: removed when every file was done, else kept.
+  auto finish = [&window, &context] {
+    if (context.runFile) context.runFile->Finish();
     window.UnlockWindow();
     window.ShowProgress({});
   };
   try {
     run.total = window.SelectedCount();
+    if (context.runFile) context.runFile->Begin(RecordOfRun(window, context, RunRecord::Kind::Run));
     if (journal) journal->Start(window.ReadInputs(), run.total);
     std::string how = WalkFiles(window, context, route, run);
+    if (context.runFile) context.runFile->Finish();
     if (how == "stop" && journal) journal->Stop();
     if (how == "logoff") {
       // The program ends: nothing more is shown or done.
@@ -272,6 +289,22 @@ void MakeClick(MakingWindow& window, MakingContext& context) {
     throw;
   }
   finish();
+}
+
+RunRecord RecordOfRun(MakingWindow& window, MakingContext& context, RunRecord::Kind kind) {
+  RunRecord record;
+  record.started = context.clock.Now();
+  record.kind = kind;
+  record.inputs = window.ReadInputs();
+  record.inputs.FLBox = {};
+  record.waitHour = record.inputs.RxSpin_THour;
+  record.waitMinute = record.inputs.RxSpin_TMin;
+  // The run decides its route once: the window's route when it gives one.
+  record.route = context.route ? RunRecord::Route::Smtp : RunRecord::Route::TheBat;
+  const int count = window.ItemCount();
+  for (int i = 0; i < count; ++i)
+    if (window.ItemSelected(i)) record.files.push_back(window.ItemName(i));
+  return record;
 }
 
 }  // namespace quorvel

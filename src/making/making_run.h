@@ -6,6 +6,7 @@
 #include "making/mail_address.h"
 #include "making/making_window.h"
 #include "making/message_route.h"
+#include "making/run_file.h"
 #include "platform/platform.h"
 
 namespace quorvel {
@@ -26,7 +27,12 @@ struct MakingContext {
   // recipients as addresses, their domains turned to ASCII by this.
   bool throughServer = false;
   DomainToAscii domainToAscii;
+  RunFileWriter* runFile = nullptr;  // Quorvel.run; none: runs are not remembered
 };
+
+// What Quorvel.run keeps of the run about to start (or wait): the window's
+// inputs, its folder and its selected files in list order.
+RunRecord RecordOfRun(MakingWindow& window, MakingContext& context, RunRecord::Kind kind);
 
 // The body of TForm1::MakeClick.
 void MakeClick(MakingWindow& window, MakingContext& context);

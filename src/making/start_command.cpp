@@ -42,6 +42,8 @@ StartOutcome StartCommand(MakingWindow& window, MakingContext& context) {
     return StartOutcome::NoTimer;
   }
   auto at = static_cast<std::uint32_t>((in.RxSpin_THour * 60 + in.RxSpin_TMin) * 60000);
+  // Remembered while it waits; the run writes the record anew when it fires.
+  if (context.runFile) context.runFile->Begin(RecordOfRun(window, context, RunRecord::Kind::Wait));
   if (context.journal) context.journal->Wait(in.RxSpin_THour, in.RxSpin_TMin);
   window.ShowProgress({RunProgress::Phase::Waiting, 0, 0, at});
   return StartOutcome::Waiting;
@@ -58,6 +60,7 @@ bool DeferredTick(MakingWindow& window, MakingContext& context) {
 
 void CancelDeferredStart(MakingWindow& window, MakingContext& context) {
   window.StopTimer();
+  if (context.runFile) context.runFile->Discard();
   if (context.journal) {
     context.journal->Stop();
     context.journal->End(0, "stop");

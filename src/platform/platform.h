@@ -71,6 +71,15 @@ class FileSystem {
   // Copies the bytes of a file into a new file, attributes not included;
   // false when the target exists or anything fails (no partial copy stays).
   virtual bool CopyToNewFile(const std::string& from, const std::string& to) = 0;
+  // The path by which the file system knows an existing file or folder,
+  // whatever spelling led to it: short (8.3) names long, letters in the case
+  // stored, a substituted drive resolved and a mapped one as \\server\share.
+  // Without the \\?\ prefix; a drive's root keeps its backslash, nothing
+  // else ends in one. Empty when it can't be opened.
+  virtual std::string FinalPath(const std::string& path) = 0;
+  // The SHA-256 digest of the bytes, as 64 upper-case hex digits (the
+  // system's; a name made from a path needs it); empty on failure.
+  virtual std::string Sha256(const std::string& bytes) = 0;
 };
 
 class Processes {
@@ -124,6 +133,11 @@ class Dialogs {
   // A question after something was done: Да and Нет, Да the default, an
   // information icon; true when Да was chosen.
   virtual bool Ask(const std::string& text) = 0;
+  enum class Answer { Yes, No, Cancel };
+  // A question: modal, owned by the main window, application title as
+  // caption, question icon, the buttons Да (the default), Нет and Отмена.
+  // Esc and the close box answer Cancel.
+  virtual Answer AskYesNoCancel(const std::string& text) = 0;
 };
 
 struct RegistryValue {
@@ -163,6 +177,8 @@ class Profiles {
   // LE after its byte-order mark): empty for a missing file, nothing when it
   // can't be read.
   virtual std::optional<std::string> ReadWhole(const std::string& file) = 0;
+  // Removes the section with its header; true also when there was none.
+  virtual bool DeleteSection(const std::string& file, const std::string& section) = 0;
 };
 
 }  // namespace quorvel::platform

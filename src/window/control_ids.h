@@ -71,7 +71,7 @@ enum ControlId : int {
 };
 
 // The items of the tray icon's menu PMenu.
-enum MenuId : unsigned { IDM_N_Rest = 1, IDM_N_Close = 2, IDM_N_Stop = 3 };
+enum MenuId : unsigned { IDM_N_Rest = 1, IDM_N_Close = 2, IDM_N_Stop = 3, IDM_N_Smtp = 4 };
 
 // A spin box's up-down takes the id after its edit box's.
 static_assert(IDC_RxSpin_MSentPeriod_Up == IDC_RxSpin_MSentPeriod + 1);

@@ -161,7 +161,10 @@ void TForm1::SetUpTray() {
       UINT id;
       const char* caption;
       int image;  // in ImgList; -1: none
-    } items[] = {{IDM_N_Rest, "&Восстановить", 0}, {IDM_N_Stop, "&Остановить", -1}, {IDM_N_Close, "В&ыход", 1}};
+    } items[] = {{IDM_N_Rest, "&Восстановить", 0},
+                 {IDM_N_Smtp, "Сервер S&MTP…", -1},
+                 {IDM_N_Stop, "&Остановить", -1},
+                 {IDM_N_Close, "В&ыход", 1}};
     int i = 0;
     for (const auto& item : items) {
       std::wstring caption = win32::Widen(item.caption);
@@ -187,6 +190,7 @@ void TForm1::SetUpTray() {
   RxTray.onCommand = [this](UINT id) {
     if (id == IDM_N_Rest) Run(&TForm1::N_RestClick);
     if (id == IDM_N_Stop) Run(&TForm1::N_StopClick);
+    if (id == IDM_N_Smtp) Run(&TForm1::N_SmtpClick);
     if (id == IDM_N_Close) Run(&TForm1::But_CloseClick);
   };
   // Without its icon a hidden window would be out of reach: show it.

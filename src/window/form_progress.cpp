@@ -39,7 +39,10 @@ void TForm1::N_StopClick() {
     case RunProgress::Phase::Starting:
     case RunProgress::Phase::Pausing:
     case RunProgress::Phase::Retrying:
-      if (stop_ == StopRequest::None) stop_ = StopRequest::Stop;
+      if (stop_ == StopRequest::None) {
+        stop_ = StopRequest::Stop;
+        stoppedRun_ = true;
+      }
       services_.waiter.Interrupt();  // a pause under way ends now
       break;
   }
@@ -66,6 +69,7 @@ void TForm1::EnableStopItems() {
   const UINT state = MF_BYCOMMAND | (Busy(progress_) ? MF_ENABLED : MF_GRAYED);
   if (HMENU menu = GetSystemMenu(hwnd_, FALSE)) EnableMenuItem(menu, kSysStop, state);
   if (PMenu) EnableMenuItem(PMenu, IDM_N_Stop, state);
+  EnableSmtpItems();
 }
 
 // The tooltip says where the run stands. Messages started one right after

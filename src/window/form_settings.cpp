@@ -63,19 +63,15 @@ SpinBox& TForm1::SpinOf(SettingsSpin box) {
   return RxSpin_MSentPeriod;
 }
 
+// "Acc" counts among The Bat!'s accounts only; the items after them are the
+// server's (AccountChoice).
 void TForm1::SetAccountIndex(int index) {
-  const auto count = static_cast<int>(SendMessageW(CB_Acc, CB_GETCOUNT, 0, 0));
-  if (index >= 0 && index < count) {
-    SendMessageW(CB_Acc, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  } else {
-    SendMessageW(CB_Acc, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SetWindowTextW(CB_Acc, L"");
-  }
+  SelectAccountItem(choice_.Load(index));
 }
 
 int TForm1::AccountIndex() {
   LRESULT index = SendMessageW(CB_Acc, CB_GETCURSEL, 0, 0);
-  return index == CB_ERR ? -1 : static_cast<int>(index);
+  return choice_.AccToStore(index == CB_ERR ? -1 : static_cast<int>(index));
 }
 
 void TForm1::SetEditText(SettingsEdit box, const std::string& text) {

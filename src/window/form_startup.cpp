@@ -9,6 +9,7 @@
 #include "making/start_command.h"
 #include "platform/error.h"
 #include "platform/win32/encoding.h"
+#include "platform/win32/profile_file.h"
 #include "window/help_texts.h"
 #include "window/unit1.h"
 
@@ -43,6 +44,12 @@ void TForm1::FormCreate() {
   journal_.PlaceBeside(settingsFile_);
   journal_.Rotate();
   context_.journal = &journal_;
+  // So does the file a run keeps of itself.
+  if (services_.runFiles) {
+    runFilePath_ = RunFilePathBeside(settingsFile_);
+    runFile_ = std::make_unique<RunFileWriter>(*services_.runFiles, runFilePath_);
+    context_.runFile = runFile_.get();
+  }
 
   // The site label's caption and the links' hints come with the help
   // panel's contents, which are made when the panel is first shown.
@@ -51,15 +58,33 @@ void TForm1::FormCreate() {
   StartupStep([&] { ReadMailClientInfo(services_.registry, client); });
   context_.clientPath = client.exePath;  // whatever was read before a failure
   context_.clientFolder = client.workingDirectory;
-  const bool accountsRead = StartupStep([&] {
-    std::vector<std::string> accounts = FillAccountList(services_.files, client.workingDirectory);
+  // Saved as UTF-8 by an editor, the file would read as ANSI, and a later
+  // conversion to UTF-16 would garble it for good.
+  win32::MakeUtf8ProfileUnicode(settingsFile_);
+  smtp_ = ReadSmtpSettings(services_.profiles, settingsFile_);
+  // Sending through the server needs no The Bat!: where it is not installed
+  // its missing account file is no error then.
+  const bool batMissing = client.exePath.empty() && client.workingDirectory.empty();
+  bool anyAccount = false;
+  StartupStep([&] {
     SendMessageW(CB_Acc, CB_RESETCONTENT, 0, 0);
+    std::vector<std::string> accounts;
+    try {
+      accounts = FillAccountList(services_.files, client.workingDirectory);
+    } catch (const std::exception&) {
+      if (!smtp_ || !batMissing) throw;
+      return;
+    }
     for (const std::string& account : accounts)
       SendMessageW(CB_Acc, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Widen(account).c_str()));
+    anyAccount = !accounts.empty();
   });
+  SetAccountTail();
   StartupStep([&] { LoadSettings(services_.profiles, settingsFile_, *this, applied_); });
-  // The stored account was chosen from a list that could not be read.
-  if (!accountsRead) applied_.KeepStored("Acc");
+  // The stored account was chosen from no list at all: the file could not be
+  // read, or was empty for a moment while The Bat! rewrote it.
+  if (!anyAccount) applied_.KeepStored("Acc");
+  if (smtp_ && smtp_->chosen) SelectAccountItem(choice_.ChooseServer());
 
   EmptySentFolder(services_.files, context_.sentDir);
   SetUpTray();
@@ -72,9 +97,20 @@ void TForm1::FormCreate() {
 
 void TForm1::FormClose() {
   SaveSettings(services_.profiles, settingsFile_, *this, applied_);
+  if (smtp_ && smtp_->chosen != choice_.ServerChosen()) {
+    if (!WriteSmtpChosen(services_.profiles, settingsFile_, choice_.ServerChosen()))
+      throw Error("Unable to write to " + settingsFile_);
+    smtp_->chosen = choice_.ServerChosen();
+  }
 }
 
 void TForm1::OnClose() {
+  // The dialog "Сервер SMTP" goes first; the close comes again after it.
+  if (smtpDialog_ && smtpDialog_->Hwnd()) {
+    EndDialog(smtpDialog_->Hwnd(), 0);
+    PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+    return;
+  }
   try {
     FormClose();
     saveFailed_ = false;

@@ -7,18 +7,23 @@
 // clang-format on
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "environment/settings.h"
 #include "environment/settings_window.h"
+#include "environment/smtp_settings.h"
 #include "making/making_run.h"
 #include "making/making_window.h"
+#include "making/resume.h"
 #include "platform/platform.h"
 #include "window/control_ids.h"
 #include "window/dpi.h"
 #include "window/file_lists.h"
 #include "window/fonts.h"
+#include "window/smtp_dialog.h"
 #include "window/spin_box.h"
 #include "window/taskbar_button.h"
 #include "window/tray_icon.h"
@@ -43,6 +48,13 @@ struct FormServices {
   bool endsProgram = false;  // destroying the window posts WM_QUIT
   // The taskbar's interface; empty: the system's, when it has one.
   TaskbarButton::Factory taskbarList;
+  // The Credential Manager; nullptr: no password can be kept or read.
+  platform::Credentials* credentials = nullptr;
+  // A client for one check of the SMTP server; empty: none can be made.
+  SmtpClientFactory newSmtpClient;
+  // Quorvel.run, where runs remember themselves; none: they are not
+  // remembered, and none is offered again.
+  platform::RunFiles* runFiles = nullptr;
 };
 
 class TForm1 : public MakingWindow, public SettingsWindow {
@@ -53,8 +65,13 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   TForm1& operator=(const TForm1&) = delete;
 
   HWND Handle() const { return hwnd_; }
-  // Shows the window centred on the desktop.
+  // Shows the window centred on the desktop; then, once it is up, asks
+  // about a run cut short (OfferResume).
   void Show(int showCommand);
+  // A run cut short (Quorvel.run) is offered again in one question; nothing
+  // happens while a run or a deferred wait is under way.
+  void OfferResume();
+  const std::string& RunFile() const { return runFilePath_; }
 
   // Components, one field per component with a window.
   HWND Lab_Acc = nullptr, CB_Acc = nullptr, Lab_To = nullptr, Edit_To = nullptr;
@@ -103,6 +120,7 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   void RxTrayClick();
   void N_RestClick();
   void N_StopClick();  // "Остановить", in the tray menu and the system menu
+  void N_SmtpClick();  // "Сервер SMTP…", in the tray menu and the system menu
 
   // Checks a radio button as a click would: the others of its parent are
   // unchecked, then its handler runs; an already checked one runs nothing.
@@ -132,6 +150,23 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   const RunProgress& Progress() const { return progress_; }
   // The system menu's "Остановить" (WM_SYSCOMMAND).
   static constexpr UINT kSysStop = 0x0110;
+  // The system menu's "Сервер SMTP…".
+  static constexpr UINT kSysSmtp = 0x0120;
+  // Posted: open the dialog "Сервер SMTP" (wParam 1: from CB_Acc's list).
+  static constexpr UINT kOpenSmtpSetup = WM_APP + 40;
+  // Posted by the check of the server (wParam: its number).
+  static constexpr UINT kSmtpChecked = WM_APP + 41;
+
+  // The mailbox on the SMTP server: whether it is the item selected in
+  // CB_Acc (typed text never is), its settings as loaded, and its password
+  // from the Credential Manager, read when a run needs it.
+  bool SmtpChosen();
+  const std::optional<SmtpSettings>& Smtp() const { return smtp_; }
+  std::optional<std::string> SmtpPassword();
+  // The items of CB_Acc after The Bat!'s accounts.
+  const AccountChoice& AccountItems() const { return choice_; }
+  // Posted by Show: the question about a run cut short comes once the window is up.
+  static constexpr UINT kOfferResume = WM_APP + 2;  // the tray icon has WM_APP + 1
 
   // SettingsWindow
   void SetAccountIndex(int index) override;
@@ -187,6 +222,13 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   void SetUpTray();
   void AddStopToSystemMenu();
   void EnableStopItems();
+  void AddSmtpToSystemMenu();
+  void EnableSmtpItems();
+  void SetAccountTail();
+  void SelectAccountItem(int item);
+  void OnAccountCommand(int code);
+  void OpenSmtpSetup(bool fromList);
+  void OnSmtpChecked(int serial);
   void UpdateTrayTip();
   void OnDropFiles(HDROP drop);
   struct Tip {
@@ -209,8 +251,11 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   // Runs a handler; an error it raises goes to the error box.
   void Run(void (TForm1::*handler)());
   // Runs something that may reach MakeClick; a close asked for meanwhile is
-  // carried out once it has returned.
+  // carried out once it has returned, and a run stopped meanwhile is offered
+  // again.
   void RunMaking(void (TForm1::*handler)());
+  void RestoreRun(const ResumeOffer& offer);
+  void SetAccountText(const std::string& account);
   const Placed* Find(HWND hwnd) const;
   bool IsLink(HWND hwnd) const {
     return hwnd && (hwnd == Label1 || hwnd == Label2 || hwnd == Lab_Site || hwnd == Lab_Post);
@@ -241,8 +286,20 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   HWND savedFocus_ = nullptr;       // the control that had the focus when the window was last left
   HWND focusBeforeLock_ = nullptr;  // the control LockWindow took the focus from
   TaskbarButton taskbar_;
+  std::string runFilePath_;
+  std::unique_ptr<RunFileWriter> runFile_;
+  bool stoppedRun_ = false;  // "Остановить" cut the run under way: offer the rest when it is over
   RunProgress::Phase tipPhase_ = RunProgress::Phase::Idle;  // of the tooltip last given to the tray
   ULONGLONG tipTime_ = 0;
+  std::optional<SmtpSettings> smtp_;  // the SMTP section; nothing when no server is set up
+  AccountChoice choice_;
+  int accountItem_ = -1;      // CB_Acc's last item chosen, -1: typed text
+  std::string accountText_;   // its text then
+  bool accountDropped_ = false;
+  bool accountTail_ = false;  // the server's items are in CB_Acc
+  bool setupAccepted_ = false;  // the setup item taken from the dropped-down list
+  SmtpDialog* smtpDialog_ = nullptr;  // while it is open
+  SmtpCheck smtpCheck_;
 };
 
 }  // namespace quorvel::window

@@ -255,9 +255,74 @@ bool FakeFileSystem::CopyToNewFile(const std::string& from, const std::string& t
   return true;
 }
 
+std::string FakeFileSystem::FinalPath(const std::string& path) {
+  const std::string key = Key(path);
+  for (const auto& [spelling, final] : finalPaths)
+    if (Key(spelling) == key) return final;
+  auto name = names_.find(key);
+  if (name == names_.end()) return {};
+  std::string final = name->second;
+  while (final.size() > 3 && final.back() == '\\') final.pop_back();
+  return final;
+}
+
+std::string FakeFileSystem::Sha256(const std::string& bytes) {
+  std::string digest;
+  for (std::uint64_t seed : {0xcbf29ce484222325ull, 1ull, 2ull, 3ull}) {
+    std::uint64_t h = seed;  // FNV-1a
+    for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (int shift = 60; shift >= 0; shift -= 4) digest += kHex[(h >> shift) & 15];
+  }
+  return digest;
+}
+
+std::vector<std::pair<std::string, std::string>>* FakeProfiles::OtherSection(const std::string& file,
+                                                                             const std::string& section,
+                                                                             bool make) {
+  auto& list = sections[file];
+  for (auto& [name, keys] : list)
+    if (EqualNoCase(name, section)) return &keys;
+  if (!make) return nullptr;
+  list.emplace_back(section, std::vector<std::pair<std::string, std::string>>{});
+  return &list.back().second;
+}
+
+const std::vector<std::pair<std::string, std::string>>* FakeProfiles::Section(const std::string& file,
+                                                                              const std::string& section) const {
+  auto f = sections.find(file);
+  if (f == sections.end()) return nullptr;
+  for (const auto& [name, keys] : f->second)
+    if (EqualNoCase(name, section)) return &keys;
+  return nullptr;
+}
+
+bool FakeProfiles::DeleteSection(const std::string& file, const std::string& section) {
+  if (readOnlyFiles.count(file)) return false;
+  if (EqualNoCase(section, "Option")) {
+    files.erase(file);
+    return true;
+  }
+  auto f = sections.find(file);
+  if (f == sections.end()) return true;
+  auto& list = f->second;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (EqualNoCase(it->first, section)) {
+      list.erase(it);
+      break;
+    }
+  return true;
+}
+
 std::string FakeProfiles::Read(const std::string& file, const std::string& section, const std::string& key,
                                const std::string& defaultValue) {
-  if (!EqualNoCase(section, "Option")) return defaultValue;
+  if (!EqualNoCase(section, "Option")) {
+    const auto* keys = Section(file, section);
+    if (!keys) return defaultValue;
+    for (const auto& [k, v] : *keys)
+      if (EqualNoCase(k, key)) return FirstCharacters(v, 2047);
+    return defaultValue;
+  }
   auto f = files.find(file);
   if (f == files.end()) return defaultValue;
   for (const auto& [k, v] : f->second)
@@ -267,9 +332,9 @@ std::string FakeProfiles::Read(const std::string& file, const std::string& secti
 
 bool FakeProfiles::Write(const std::string& file, const std::string& section, const std::string& key,
                          const std::string& value) {
-  if (readOnlyFiles.count(file) || !EqualNoCase(section, "Option")) return false;
+  if (readOnlyFiles.count(file)) return false;
   writes.push_back(key + "=" + value);
-  auto& keys = files[file];
+  auto& keys = EqualNoCase(section, "Option") ? files[file] : *OtherSection(file, section, true);
   for (auto& [k, v] : keys)
     if (EqualNoCase(k, key)) {
       v = value;
@@ -281,19 +346,30 @@ bool FakeProfiles::Write(const std::string& file, const std::string& section, co
 
 bool FakeProfiles::WriteSection(const std::string& file, const std::string& section,
                                 const std::vector<std::pair<std::string, std::string>>& keys) {
-  if (readOnlyFiles.count(file) || !EqualNoCase(section, "Option")) return false;
+  if (readOnlyFiles.count(file)) return false;
   ++sectionWrites;
   for (const auto& [k, v] : keys) writes.push_back(k + "=" + v);
-  files[file] = keys;
+  if (EqualNoCase(section, "Option")) {
+    files[file] = keys;
+  } else {
+    *OtherSection(file, section, true) = keys;
+  }
   return true;
 }
 
 std::optional<std::string> FakeProfiles::ReadWhole(const std::string& file) {
   std::string text = others.count(file) ? others[file] : "";
   auto f = files.find(file);
-  if (f == files.end()) return text;
-  text += "[Option]\r\n";
-  for (const auto& [k, v] : f->second) text += k + "=" + v + "\r\n";
+  if (f != files.end()) {
+    text += "[Option]\r\n";
+    for (const auto& [k, v] : f->second) text += k + "=" + v + "\r\n";
+  }
+  auto other = sections.find(file);
+  if (other == sections.end()) return text;
+  for (const auto& [name, keys] : other->second) {
+    text += "[" + name + "]\r\n";
+    for (const auto& [k, v] : keys) text += k + "=" + v + "\r\n";
+  }
   return text;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/smtp.h"
 
 namespace quorvel::testing {
 
@@ -49,7 +50,10 @@ class FakeFileSystem : public platform::FileSystem {
   EventLog* log = nullptr;
   // A folder in which nothing can be created, copied to or deleted (as
   // Program Files is for a standard user).
-  void MakeUnwritable(const std::string& folder) { unwritable_.insert(Key(folder)); }
+  void MakeUnwritable(const std::string& folder, bool on = true) {
+    if (on) unwritable_.insert(Key(folder));
+    else unwritable_.erase(Key(folder));
+  }
   std::string localAppData;  // LocalAppDataFolder(); empty: none
 
   std::string FullPath(const std::string& name) override;
@@ -76,6 +80,12 @@ class FakeFileSystem : public platform::FileSystem {
   bool CanWriteIn(const std::string& folder) override;
   std::string LocalAppDataFolder() override { return localAppData; }
   bool CopyToNewFile(const std::string& from, const std::string& to) override;
+  // An existing entry's path as added, or as finalPaths maps its spelling.
+  std::string FinalPath(const std::string& path) override;
+  // Not SHA-256 but a stand-in of the same form (64 upper-case hex digits),
+  // different for different texts; the system's digest is tested on Windows.
+  std::string Sha256(const std::string& bytes) override;
+  std::map<std::string, std::string> finalPaths;  // another spelling -> final path
 
  private:
   // Paths compare as the system compares them: letters without regard to
@@ -95,9 +105,11 @@ class FakeProcesses : public platform::Processes {
   bool succeed = true;
   std::string whyNot = "The system cannot find the file specified";  // when not succeeding
   EventLog* log = nullptr;
+  std::function<void()> during;  // runs inside each start, as it is recorded
   bool Start(const std::string& application, const std::string& commandLine, const std::string& currentFolder,
              std::string* why) override {
     started.push_back({application, commandLine, currentFolder});
+    if (during) during();
     if (log) log->push_back("start " + commandLine);
     if (!succeed && why) *why = whyNot;
     return succeed;
@@ -142,6 +154,8 @@ class FakeDialogs : public platform::Dialogs {
  public:
   std::vector<std::string> messages, errors, questions;
   bool answerYes = false;  // what AskError answers
+  std::vector<std::string> asked;  // AskYesNoCancel's texts
+  Answer answer = Answer::Cancel;  // what AskYesNoCancel answers
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void ShowError(const std::string& text) override { errors.push_back(text); }
   bool AskError(const std::string& text) override {
@@ -151,6 +165,10 @@ class FakeDialogs : public platform::Dialogs {
   bool Ask(const std::string& text) override {
     questions.push_back(text);
     return answerYes;
+  }
+  Answer AskYesNoCancel(const std::string& text) override {
+    asked.push_back(text);
+    return answer;
   }
 };
 
@@ -175,6 +193,12 @@ class FakeProfiles : public platform::Profiles {
   std::map<std::string, std::string> others;
   std::vector<std::string> writes;  // "key=value" in call order, those of WriteSection too
   int sectionWrites = 0;            // calls of WriteSection
+  // Sections other than "Option", after it: file -> [(section, [(key, value)])].
+  std::map<std::string, std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>>
+      sections;
+  // The keys of a section other than "Option"; nullptr when the file lacks it.
+  const std::vector<std::pair<std::string, std::string>>* Section(const std::string& file,
+                                                                   const std::string& section) const;
   std::string Read(const std::string& file, const std::string& section, const std::string& key,
                    const std::string& defaultValue) override;
   bool Write(const std::string& file, const std::string& section, const std::string& key,
@@ -183,6 +207,55 @@ class FakeProfiles : public platform::Profiles {
                     const std::vector<std::pair<std::string, std::string>>& keys) override;
   // The others' text, then "[Option]" and its keys, lines ended by CR LF.
   std::optional<std::string> ReadWhole(const std::string& file) override;
+  bool DeleteSection(const std::string& file, const std::string& section) override;
+
+ private:
+  std::vector<std::pair<std::string, std::string>>* OtherSection(const std::string& file,
+                                                                 const std::string& section, bool make);
+};
+
+// The Credential Manager as a map of target -> (user, password).
+class FakeCredentials : public platform::Credentials {
+ public:
+  std::map<std::string, std::pair<std::string, std::string>> stored;
+  bool failWrites = false;
+  std::vector<std::string> log;  // "read T", "write T", "delete T" in order
+  std::optional<std::string> ReadPassword(const std::string& target) override {
+    log.push_back("read " + target);
+    auto it = stored.find(target);
+    if (it == stored.end()) return std::nullopt;
+    return it->second.second;
+  }
+  bool Write(const std::string& target, const std::string& user, const std::string& password) override {
+    log.push_back("write " + target);
+    if (failWrites) return false;
+    stored[target] = {user, password};
+    return true;
+  }
+  bool Delete(const std::string& target) override {
+    log.push_back("delete " + target);
+    stored.erase(target);
+    return true;
+  }
+};
+
+// An SMTP server that answers every check with outcome, and notes the accounts.
+class FakeSmtpClient : public platform::SmtpClient {
+ public:
+  platform::SmtpOutcome outcome{platform::SmtpOutcome::Kind::Accepted, 235, "2.7.0 Accepted", ""};
+  std::vector<platform::SmtpAccount> checked;
+  std::function<void()> duringCheck;  // runs inside Check, on the caller's thread
+  platform::SmtpOutcome Check(const platform::SmtpAccount& account) override {
+    checked.push_back(account);
+    if (duringCheck) duringCheck();
+    return outcome;
+  }
+  platform::SmtpOutcome Send(const platform::SmtpAccount&, const std::string&, const std::vector<std::string>&,
+                             platform::MessageSource&, const std::function<void(std::uint64_t)>&,
+                             const std::atomic<bool>*) override {
+    return {platform::SmtpOutcome::Kind::Failed, 0, "", "not sent by the fake"};
+  }
+  void Close() override {}
 };
 
 }  // namespace quorvel::testing

@@ -2,8 +2,10 @@
 // button, so the pictures show the window itself and not a box in front of it.
 //   window-shot wait [seconds]  waits for the main window, shown and idle
 //   window-shot help            shows the help panel (or hides it again)
+//   window-shot smtp            opens the dialog "Сервер SMTP" with a sample
+//                               address typed (or closes it again)
 //   window-shot close           closes the window
-// "wait" and "help" print the window's place as X geometry (WxH+X+Y). An
+// "wait", "help" and "smtp" print the window's (the dialog's) place as X geometry (WxH+X+Y). An
 // error box of the program ends "wait" at once with its text and exit code 2.
 #include <windows.h>
 
@@ -125,6 +127,45 @@ int Help() {
   return 0;
 }
 
+// The system menu's "Сервер SMTP…" (TForm1::kSysSmtp).
+constexpr WPARAM kSysSmtp = 0x0120;
+constexpr int kSmtpFrom = 201;  // IDC_Smtp_From
+
+HWND SmtpDialog() {
+  const std::wstring caption = L"Сервер SMTP";
+  for (HWND box = FindWindowExW(nullptr, nullptr, kDialogClass, nullptr); box;
+       box = FindWindowExW(nullptr, box, kDialogClass, nullptr)) {
+    if (IsWindowVisible(box) && TextOf(box) == caption) return box;
+  }
+  return nullptr;
+}
+
+int Smtp() {
+  if (HWND open = SmtpDialog()) {
+    PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+    return 0;
+  }
+  HWND form = Form();
+  if (!form) {
+    std::fprintf(stderr, "window-shot: no window\n");
+    return 1;
+  }
+  PostMessageW(form, WM_SYSCOMMAND, kSysSmtp, 0);
+  for (DWORD waited = 0; waited < 5000; waited += kStep) {
+    if (HWND dialog = SmtpDialog()) {
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutW(GetDlgItem(dialog, kSmtpFrom), WM_SETTEXT, 0,
+                          reinterpret_cast<LPARAM>(L"ivan.petrov@gmail.com"), SMTO_ABORTIFHUNG, 5000, &ignored);
+      Settle(form);
+      PrintPlace(dialog);
+      return 0;
+    }
+    Sleep(kStep);
+  }
+  std::fprintf(stderr, "window-shot: the dialog did not open\n");
+  return 1;
+}
+
 int Close() {
   if (HWND form = Form()) PostMessageW(form, WM_CLOSE, 0, 0);
   return 0;
@@ -136,7 +177,8 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"wait") return Wait(argc > 2 ? static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10)) : 60);
   if (command == L"help") return Help();
+  if (command == L"smtp") return Smtp();
   if (command == L"close") return Close();
-  std::fprintf(stderr, "usage: window-shot wait [seconds] | help | close\n");
+  std::fprintf(stderr, "usage: window-shot wait [seconds] | help | smtp | close\n");
   return 1;
 }

@@ -2,6 +2,8 @@
 #include <shlobj.h>
 // After shlobj.h: it drops the CopyFile and DeleteFile macros again.
 #include "platform/win32/win32_platform.h"
+// After windows.h, whose types it uses.
+#include <bcrypt.h>
 // clang-format on
 
 #include "platform/win32/encoding.h"
@@ -242,6 +244,56 @@ bool Win32FileSystem::CopyToNewFile(const std::string& from, const std::string& 
   CloseHandle(copy);
   if (!ok) ::DeleteFileW(target.c_str());
   return ok;
+}
+
+std::string Win32FileSystem::FinalPath(const std::string& path) {
+  // No access asked for, and backup semantics: any folder can be opened so.
+  HANDLE handle = CreateFileW(Extended(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  std::wstring final = GrowingBuffer([&](DWORD size, wchar_t* out) {
+    return GetFinalPathNameByHandleW(handle, out, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  });
+  CloseHandle(handle);
+  if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    final = L"\\\\" + final.substr(8);
+  } else if (final.rfind(L"\\\\?\\", 0) == 0) {
+    final = final.substr(4);
+  }
+  const bool driveRoot = final.size() == 3 && final[1] == L':';
+  while (!driveRoot && final.size() > 1 && final.back() == L'\\') final.pop_back();
+  return Narrow(final);
+}
+
+std::string Win32FileSystem::Sha256(const std::string& bytes) {
+  // The steps that Windows 7 has too (BCryptHash is Windows 10's), with the
+  // hash object in our own memory, which Windows 7 requires.
+  BCRYPT_ALG_HANDLE algorithm = nullptr;
+  if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0))) return {};
+  DWORD objectSize = 0, got = 0;
+  unsigned char digest[32];
+  std::string result;
+  if (BCRYPT_SUCCESS(BCryptGetProperty(algorithm, BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&objectSize),
+                                       sizeof objectSize, &got, 0))) {
+    std::string object(objectSize, '\0');
+    BCRYPT_HASH_HANDLE hash = nullptr;
+    if (BCRYPT_SUCCESS(BCryptCreateHash(algorithm, &hash, reinterpret_cast<PUCHAR>(object.data()), objectSize,
+                                        nullptr, 0, 0))) {
+      std::string data = bytes;  // BCryptHashData takes a pointer to non-const
+      if (BCRYPT_SUCCESS(BCryptHashData(hash, reinterpret_cast<PUCHAR>(data.data()),
+                                        static_cast<ULONG>(data.size()), 0)) &&
+          BCRYPT_SUCCESS(BCryptFinishHash(hash, digest, sizeof digest, 0))) {
+        constexpr char kHex[] = "0123456789ABCDEF";
+        for (unsigned char b : digest) {
+          result += kHex[b >> 4];
+          result += kHex[b & 15];
+        }
+      }
+      BCryptDestroyHash(hash);
+    }
+  }
+  BCryptCloseAlgorithmProvider(algorithm, 0);
+  return result;
 }
 
 }  // namespace quorvel::win32

@@ -1,4 +1,5 @@
 #include "platform/win32/encoding.h"
+#include "platform/win32/profile_file.h"
 #include "platform/win32/win32_platform.h"
 
 namespace quorvel::win32 {
@@ -8,6 +9,7 @@ namespace {
 // UTF-16 LE, with the A functions as with the W ones; any other file is
 // text in the ANSI code page.
 constexpr std::string_view kUnicodeMark = "\xFF\xFE";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 bool StartsUnicode(std::string_view bytes) {
   // A big-endian mark too: such a file is Unicode already and is left as it is.
@@ -43,26 +45,71 @@ bool WriteKeys(const std::string& file, const std::string& section,
 
 }  // namespace
 
+namespace {
+
+// The bytes go into a new file beside the old one, flushed to the disk, which
+// then takes the old one's place in one step, keeping its attributes and
+// access rules: a crash or a power cut leaves the old file or the new one,
+// never half of one.
+bool ReplaceWhole(const std::wstring& path, const std::string& bytes) {
+  const std::wstring fresh = path + L".new";
+  HANDLE handle = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size() && FlushFileBuffers(handle);
+  CloseHandle(handle);
+  ok = ok && ReplaceFileW(path.c_str(), fresh.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+  if (!ok) DeleteFileW(fresh.c_str());
+  return ok;
+}
+
+}  // namespace
+
 bool MakeProfileUnicode(const std::string& file) {
-  // Held without sharing while it is rewritten; the attributes and access
-  // rules of the file stay, since it is rewritten in place.
-  HANDLE handle = CreateFileW(Widen(file).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+  const std::wstring path = Widen(file);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+    // Nothing to lose: a new file holding the mark alone.
+    HANDLE handle =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(handle, kUnicodeMark.data(), 2, &written, nullptr) && written == 2;
+    CloseHandle(handle);
+    return ok;
+  }
+  // Marked read-only, it is not ours to change (root under Wine could).
+  if (attributes & FILE_ATTRIBUTE_READONLY) return false;
+  // Opened for writing without sharing: fails while another program has it.
+  HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   std::string bytes;
-  bool ok = ReadAll(handle, bytes);
-  if (ok && !StartsUnicode(bytes)) {
-    // Every line as it stands, others' sections, keys and comments included.
-    std::wstring text = AnsiToWide(bytes);
-    std::string out(kUnicodeMark);
-    out.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-    DWORD written = 0;
-    ok = SetFilePointer(handle, 0, nullptr, FILE_BEGIN) == 0 &&
-         WriteFile(handle, out.data(), static_cast<DWORD>(out.size()), &written, nullptr) &&
-         written == out.size() && SetEndOfFile(handle);
-  }
+  const bool read = ReadAll(handle, bytes);
   CloseHandle(handle);
-  return ok;
+  if (!read) return false;
+  if (StartsUnicode(bytes)) return true;
+  // Every line as it stands, others' sections, keys and comments included.
+  const std::string_view body(bytes);
+  const std::wstring text =
+      body.substr(0, 3) == kUtf8Mark ? Widen(body.substr(3)) : AnsiToWide(body);
+  std::string out(kUnicodeMark);
+  out.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+  return ReplaceWhole(path, out);
+}
+
+bool MakeUtf8ProfileUnicode(const std::string& file) {
+  HANDLE handle = CreateFileW(Widen(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return true;  // nothing to read, nothing to turn
+  char start[3] = {};
+  DWORD got = 0;
+  const bool read = ReadFile(handle, start, sizeof start, &got, nullptr);
+  CloseHandle(handle);
+  if (!read || std::string_view(start, got) != kUtf8Mark) return true;
+  return MakeProfileUnicode(file);
 }
 
 std::string Win32Profiles::Read(const std::string& file, const std::string& section, const std::string& key,

@@ -41,6 +41,8 @@ class Win32FileSystem : public platform::FileSystem {
   bool CanWriteIn(const std::string& folder) override;
   std::string LocalAppDataFolder() override;
   bool CopyToNewFile(const std::string& from, const std::string& to) override;
+  std::string FinalPath(const std::string& path) override;
+  std::string Sha256(const std::string& bytes) override;
 };
 
 class Win32Processes : public platform::Processes {
@@ -105,11 +107,15 @@ class Win32Profiles : public platform::Profiles {
   bool WriteSection(const std::string& file, const std::string& section,
                     const std::vector<std::pair<std::string, std::string>>& keys) override;
   std::optional<std::string> ReadWhole(const std::string& file) override;
+  bool DeleteSection(const std::string& file, const std::string& section) override;
 };
 
-// Turns a profile file in the ANSI code page into UTF-16 LE with its
-// byte-order mark, every line kept as it stands; creates a missing file
-// holding only the mark. A Unicode file stays as it is. False on failure.
+// Turns a profile file in the ANSI code page, or in UTF-8 after that mark,
+// into UTF-16 LE with its byte-order mark, every line kept as it stands; the
+// new file is written beside it, flushed, and replaces it in one step
+// (ReplaceFileW). Creates a missing file holding only the mark. A Unicode
+// file stays as it is. False on failure, and for a file marked read-only or
+// held by another program, which are never changed.
 bool MakeProfileUnicode(const std::string& file);
 
 class Win32Dialogs : public platform::Dialogs {
@@ -125,8 +131,11 @@ class Win32Dialogs : public platform::Dialogs {
   void ShowError(const std::string& text) override;
   bool AskError(const std::string& text) override;
   bool Ask(const std::string& text) override;
+  Answer AskYesNoCancel(const std::string& text) override;
 
  private:
+  int Question(const std::string& text, UINT type);
+
   std::string caption_;
   HWND owner_;
 };

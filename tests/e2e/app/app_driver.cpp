@@ -428,6 +428,12 @@ bool QuorvelProcess::WaitForExit(DWORD* exitCode, int timeoutMs) {
   return true;
 }
 
+void QuorvelProcess::Kill() {
+  if (!Running()) return;
+  TerminateProcess(info_.hProcess, 1);
+  WaitForSingleObject(info_.hProcess, 5000);
+}
+
 bool QuorvelProcess::Running() const {
   return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
 }

@@ -113,6 +113,8 @@ class QuorvelProcess {
   // Waits for the process to end; false on a timeout.
   bool WaitForExit(DWORD* exitCode, int timeoutMs = 20000);
   bool Running() const;
+  // Ends the process at once, as a crash or Task Manager would.
+  void Kill();
 
  private:
   PROCESS_INFORMATION info_{};

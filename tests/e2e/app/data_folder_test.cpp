@@ -1,8 +1,13 @@
 // A copy of the program in a folder that can't be written (Program Files for
-// a standard user): its settings and Sent go to the user's
-// %LOCALAPPDATA%\Quorvel, and it starts, remembers, makes shortened copies
-// and closes like any other.
+// a standard user): its settings and Sent go to the user's own folder for
+// that program folder under %LOCALAPPDATA%\Quorvel, and it starts, remembers,
+// makes shortened copies and closes like any other.
+// clang-format off
 #include <shlobj.h>
+// After shlobj.h, whose CopyFile and DeleteFile macros it drops.
+#include "platform/win32/win32_platform.h"
+#include "environment/data_folder.h"
+// clang-format on
 
 #include <gmock/gmock.h>
 
@@ -32,9 +37,13 @@ class UnwritableProgramFolderTest : public AppTest {
     if (Exists(program_) && CanLockFolders()) SetUnwritable(program_, false);
     const std::wstring local = LocalAppData();
     ASSERT_FALSE(local.empty());
-    perUser_ = local + L"\\Quorvel\\";
-    RemoveTree(perUser_.substr(0, perUser_.size() - 1));
+    quorvel_ = local + L"\\Quorvel";
+    RemoveTree(quorvel_);
     AppTest::SetUp();
+    win32::Win32FileSystem files;
+    perUser_ = W(PerUserDataFolder(files, U(folders_->program))) + L"\\";
+    ASSERT_EQ(perUser_.rfind(quorvel_ + L"\\Program-", 0), 0u) << U(perUser_);
+    ASSERT_EQ(perUser_.size(), quorvel_.size() + 18) << U(perUser_);
     folders_->WriteAccounts(kAccounts);
   }
 
@@ -51,7 +60,7 @@ class UnwritableProgramFolderTest : public AppTest {
       EXPECT_TRUE(SetUnwritable(program_, false));
     }
     process_.reset();
-    RemoveTree(perUser_.substr(0, perUser_.size() - 1));
+    RemoveTree(quorvel_);
   }
 
   // The program's folder as the case made it: nothing added, nothing changed.
@@ -68,7 +77,8 @@ class UnwritableProgramFolderTest : public AppTest {
   }
 
   std::wstring program_;  // no trailing backslash
-  std::wstring perUser_;
+  std::wstring quorvel_;  // %LOCALAPPDATA%\\Quorvel, earlier versions' one data folder
+  std::wstring perUser_;  // this program folder's own in it
 };
 
 TEST_F(UnwritableProgramFolderTest, StartsRemembersAndClosesLikeAnyOther) {
@@ -132,6 +142,41 @@ TEST_F(UnwritableProgramFolderTest, EarlierSettingsBesideTheProgramAreTakenOverB
   EXPECT_THAT(SettingsLines(perUser_ + L"Quorvel.ini"), ::testing::Contains("To=new@example.org"));
   EXPECT_EQ(ReadBytes(folders_->program + L"Quorvel.ini"), earlier);
   ExpectProgramFolderUntouched({L"Quorvel.exe", L"Quorvel.ini"});
+}
+
+// Started once where it can't write and then where it can (as administrator,
+// the folder's rights changed): both starts use the one per-user file.
+TEST_F(UnwritableProgramFolderTest, OnceTheUsersFolderExistsAWritableStartUsesItToo) {
+  ASSERT_NO_FATAL_FAILURE(Lock());
+  ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
+  SetText(controls_->Edit_To, "locked@example.org");
+  ASSERT_NO_FATAL_FAILURE(CloseByButton());
+  ASSERT_TRUE(SetUnwritable(program_, false));
+  ASSERT_TRUE(CanCreateFileIn(program_));
+
+  ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
+  EXPECT_EQ(Text(controls_->Edit_To), "locked@example.org");
+  SetText(controls_->Edit_To, "writable@example.org");
+  ASSERT_NO_FATAL_FAILURE(CloseByButton());
+  EXPECT_THAT(SettingsLines(perUser_ + L"Quorvel.ini"), ::testing::Contains("To=writable@example.org"));
+  ExpectProgramFolderUntouched({L"Quorvel.exe"});
+}
+
+// Earlier versions kept one Quorvel.ini in %LOCALAPPDATA%\\Quorvel for every
+// copy that could not write beside itself: the user's latest settings. They
+// are taken over, and left where they were.
+TEST_F(UnwritableProgramFolderTest, TheEarlierPerUserSettingsAreTakenOver) {
+  const std::string earlier = "[Option]\r\nTo=earlier@example.org\r\nRen=1\r\n";
+  ASSERT_TRUE(CreateDirectoryW(quorvel_.c_str(), nullptr));
+  WriteBytes(quorvel_ + L"\\Quorvel.ini", earlier);
+  WriteBytes(folders_->program + L"Quorvel.ini", "[Option]\r\nTo=beside@example.org\r\n");
+  ASSERT_NO_FATAL_FAILURE(Lock());
+  ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
+  EXPECT_EQ(Text(controls_->Edit_To), "earlier@example.org");
+  EXPECT_TRUE(Checked(controls_->CBox_Ren));
+  ASSERT_NO_FATAL_FAILURE(CloseByButton());
+  EXPECT_EQ(ReadBytes(quorvel_ + L"\\Quorvel.ini"), earlier);
+  EXPECT_THAT(SettingsLines(perUser_ + L"Quorvel.ini"), ::testing::Contains("To=earlier@example.org"));
 }
 
 }  // namespace

@@ -93,7 +93,9 @@ TEST_F(MakingRunTest, SendsEachSelectedFileWithItsGmailDriveSubjectAfterAPause) 
   ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
   const Controls& c = *controls_;
 
-  ASSERT_EQ(ComboItems(c.CB_Acc), kAccounts);
+  std::vector<std::string> items = kAccounts;
+  items.push_back("Настроить сервер SMTP…");  // the last item sets up a server
+  ASSERT_EQ(ComboItems(c.CB_Acc), items);
   SendMessageW(c.CB_Acc, CB_SETCURSEL, 1, 0);
   SetText(c.Edit_To, "drive@example.org");
   SetText(c.Edit_Folder, "backup");

@@ -69,6 +69,21 @@ TEST_F(SettingsFileTest, BytesAfterAClose) {
   }
 }
 
+// Saved by an editor as UTF-8 with its mark, the file is UTF-16 LE before the
+// settings are read (Windows would read UTF-8 as ANSI), every line kept.
+TEST_F(SettingsFileTest, AUtf8FileIsUnicodeFromTheStart) {
+  const std::string others = "; заметки Ωμέγα\r\n[Другое]\r\nКлюч=значение\r\n";
+  const std::string text = others + "[Option]\r\nTo=почта@example.org\r\nRen=1\r\n";
+  ASSERT_TRUE(WriteBytes(folders_->Settings(), "\xEF\xBB\xBF" + text));
+  ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
+  EXPECT_EQ(ReadBytes(folders_->Settings()), Utf16File(text));
+  EXPECT_EQ(Text(controls_->Edit_To), "почта@example.org");
+  EXPECT_TRUE(Checked(controls_->CBox_Ren));
+  ASSERT_NO_FATAL_FAILURE(CloseByButton());
+  const std::string after = ReadBytes(folders_->Settings());
+  EXPECT_EQ(after.substr(0, Utf16File(others).size()), Utf16File(others)) << "others' lines kept";
+}
+
 // A close that can't write reports it and keeps the window: in one write and
 // key by key, in an ANSI file and in a UTF-16 one.
 TEST_F(SettingsFileTest, AFailedWriteKeepsTheWindowOpenEitherWay) {

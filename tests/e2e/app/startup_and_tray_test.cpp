@@ -25,7 +25,8 @@ TEST_F(StartupTest, MissingAccountFileIsReportedAndTheWindowStillOpens) {
   EXPECT_FALSE(process_->HasErrorBox());
   controls_ = std::make_unique<Controls>(form);
   ASSERT_TRUE(controls_->AllFound());
-  EXPECT_EQ(SendMessageW(controls_->CB_Acc, CB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(ComboItems(controls_->CB_Acc), std::vector<std::string>{"Настроить сервер SMTP…"})
+      << "no account, only the item that sets up a server";
   EXPECT_EQ(Text(controls_->CB_Acc), "");
   ASSERT_NO_FATAL_FAILURE(CloseByButton());
 }

@@ -53,6 +53,13 @@ TEST(HoldsOnlyOurSectionTest, OursAloneInWriteOrder) {
       {"line feeds only", "[Option]\nAcc=0\n", false},
       {"a bare carriage return", "[Option]\r\nAcc=0\rTo=\r\n", false},
       {"last line unended", "[Option]\r\nAcc=0", false},
+      {"the SMTP section after", OurSection(19) + "[SMTP]\r\nServer=smtp.x.ru\r\nPort=587\r\n", true},
+      {"the SMTP section before", "[SMTP]\r\nFrom=a@b\r\nChosen=1\r\n" + OurSection(2), true},
+      {"the SMTP section alone", "[SMTP]\r\nServer=smtp.x.ru\r\n", true},
+      {"an empty line before it", OurSection(2) + "\r\n[SMTP]\r\nServer=s\r\n", true},
+      {"not its key", OurSection(2) + "[SMTP]\r\nServer=s\r\nPassword=x\r\n", false},
+      {"a third section", OurSection(2) + "[SMTP]\r\nServer=s\r\n[Other]\r\n", false},
+      {"its header as a value", "[Option]\r\nAcc=0\r\nTo=[SMTP]\r\n", true},
   };
   for (const auto& c : cases) EXPECT_EQ(HoldsOnlyOurSection(c.text), c.ours) << c.what;
 }
@@ -113,11 +120,16 @@ TEST_F(SaveTest, OneCallForAFileOfOurSectionAloneKeyByKeyForAnythingElse) {
       {"our keys in another order", "", {{"To", "x@y"}, {"Acc", "1"}}, 0},
       {"another section", "[Other]\r\nA=b\r\n", {{"Acc", "1"}}, 0},
       {"a comment", ";mine\r\n", {}, 0},
+      {"the SMTP section", "[SMTP]\r\nServer=smtp.x.ru\r\nChosen=1\r\n", {{"Acc", "1"}}, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     profiles = {};
-    if (!c.others.empty()) profiles.others[kFile] = c.others;
+    if (c.others.rfind("[SMTP]", 0) == 0) {
+      profiles.sections[kFile] = {{"SMTP", {{"Server", "smtp.x.ru"}, {"Chosen", "1"}}}};
+    } else if (!c.others.empty()) {
+      profiles.others[kFile] = c.others;
+    }
     if (!c.ours.empty()) profiles.files[kFile] = c.ours;
     applied = {};
     Start();
@@ -126,7 +138,12 @@ TEST_F(SaveTest, OneCallForAFileOfOurSectionAloneKeyByKeyForAnythingElse) {
     EXPECT_EQ(profiles.sectionWrites, c.sectionWrites);
     EXPECT_EQ(profiles.writes.size(), 19u);
     EXPECT_EQ(profiles.writes[1], "To=new@example.org");
-    EXPECT_EQ(profiles.ReadWhole(kFile)->substr(0, c.others.size()), c.others);
+    if (c.others.rfind("[SMTP]", 0) == 0) {
+      EXPECT_EQ(profiles.ReadWhole(kFile)->substr(profiles.ReadWhole(kFile)->find("[SMTP]")), c.others)
+          << "the SMTP section stays";
+    } else {
+      EXPECT_EQ(profiles.ReadWhole(kFile)->substr(0, c.others.size()), c.others);
+    }
   }
 }
 

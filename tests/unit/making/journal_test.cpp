@@ -172,6 +172,20 @@ TEST(Journal, StopDuringADeferredWait) {
                                        "2026-12-13 15:00:00\tend\t0\tstop"));
 }
 
+TEST(Journal, ARunTakenUpDeclinedOrSetAside) {
+  JournalRig rig{{"a", "1"}};
+  rig.Journaled();
+
+  rig.journal.Resume(R"(D:\Архив)", 83);
+  rig.journal.ResumeDeclined(R"(C:\prog\Quorvel.run)");
+  rig.journal.RunFileSetAside(R"(C:\prog\Quorvel.run.bad)", "line 3:\tnot ours");
+
+  EXPECT_THAT(rig.Lines(),
+              ElementsAre("2026-12-13 14:30:05\tresume\tD:\\Архив\t83",
+                          "2026-12-13 14:30:05\tdiscard\tC:\\prog\\Quorvel.run",
+                          "2026-12-13 14:30:05\tset aside\tC:\\prog\\Quorvel.run.bad\tline 3: not ours"));
+}
+
 TEST(Journal, AWaitThatNeverFiredEndsWithHowTheProgramEnded) {
   for (const char* how : {"exit", "logoff"}) {
     SCOPED_TRACE(how);

@@ -133,6 +133,7 @@ class EnglishSystem {
     if (code == HC_ACTION && call->message == WM_INITDIALOG) {
       SetDlgItemTextW(call->hwnd, IDYES, L"&Yes");
       SetDlgItemTextW(call->hwnd, IDNO, L"&No");
+      SetDlgItemTextW(call->hwnd, IDCANCEL, L"Cancel");
     }
     return CallNextHookEx(nullptr, code, wp, lp);
   }
@@ -160,6 +161,29 @@ TEST_F(Win32DialogsTest, QuestionHasRussianYesAndNoWithNoAsTheDefault) {
   // The Russian names are for that box alone.
   SeenBox later = Watch("x", [&] { MessageBoxW(owner, L"x", Widen(kCaption).c_str(), MB_YESNO); }, IDNO);
   EXPECT_EQ(later.buttonTexts, (std::vector<std::string>{"&Yes", "&No"}));
+}
+
+TEST_F(Win32DialogsTest, ThreeButtonQuestionIsRussianWithYesAsTheDefault) {
+  Win32Dialogs dialogs(kCaption, owner);
+  EnglishSystem english;
+  ASSERT_TRUE(english.Active());
+  const std::string text = "Отправка не закончена. Выбрать оставшиеся 3?";
+  using Answer = platform::Dialogs::Answer;
+  // IDCANCEL is also what Esc and the close box give.
+  for (const auto& [press, expected] :
+       {std::pair{IDYES, Answer::Yes}, std::pair{IDNO, Answer::No}, std::pair{IDCANCEL, Answer::Cancel}}) {
+    Answer answer = expected == Answer::Yes ? Answer::No : Answer::Yes;
+    SeenBox seen = Watch(
+        text, [&] { answer = dialogs.AskYesNoCancel(text); }, press);
+    EnglishSystem::Reset();
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.owner, owner);
+    EXPECT_TRUE(seen.hasText);
+    EXPECT_TRUE(seen.hasIcon);
+    EXPECT_EQ(seen.buttonTexts, (std::vector<std::string>{"&Да", "&Нет", "Отмена"}));
+    EXPECT_EQ(seen.defaultId, IDYES);
+    EXPECT_EQ(answer, expected) << press;
+  }
 }
 
 TEST(WindowsErrorTextTest, GivesTheSystemTextWithoutLineBreakOrFullStop) {

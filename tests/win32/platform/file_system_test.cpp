@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/win32/win32_platform.h"
 #include "support/unwritable_folder.h"
@@ -259,6 +260,41 @@ TEST_F(Win32FileSystemTest, LocalAppDataFolderIsAnExistingFolderWithoutTrailingB
   ASSERT_FALSE(local.empty());
   EXPECT_NE(local.back(), '\\');
   EXPECT_TRUE(fs.IsFolder(local)) << local;
+}
+
+// Every way of naming one folder leads to one final path, the name the
+// program's per-user data folder is made from.
+TEST_F(Win32FileSystemTest, FinalPathIsOneForEverySpellingOfAFolder) {
+  const std::string folder = dir / "Program Files Проба";
+  ASSERT_TRUE(CreateDirectoryW(Widen(folder).c_str(), nullptr));
+  const std::string final = fs.FinalPath(folder);
+  ASSERT_FALSE(final.empty());
+  EXPECT_EQ(fs.UpperCaseName(final), fs.UpperCaseName(folder)) << final;
+  EXPECT_EQ(final.substr(final.rfind('\\')), "\\Program Files Проба") << "the letters as stored";
+
+  wchar_t shortName[MAX_PATH];
+  ASSERT_GT(GetShortPathNameW(Widen(folder).c_str(), shortName, MAX_PATH), 0u);
+  // (A drive letter defined for the folder, as subst does, can't be opened
+  // under Wine; Windows gives the folder's own path for it.)
+  for (const std::string& spelling :
+       {folder + "\\", fs.UpperCaseName(folder), "\\\\?\\" + folder, Narrow(shortName)})
+    EXPECT_EQ(fs.FinalPath(spelling), final) << spelling;
+
+  EXPECT_EQ(fs.FinalPath(folder.substr(0, 3)), folder.substr(0, 3)) << "a drive's root keeps its backslash";
+  EXPECT_EQ(fs.FinalPath(dir / "missing"), "");
+}
+
+TEST_F(Win32FileSystemTest, Sha256GivesTheStandardDigests) {
+  const struct {
+    std::string bytes, digest;
+  } cases[] = {
+      {"", "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"},
+      {"abc", "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248D6A61D20638B8E5C026930C3E6039A33CE45964FF2167F6ECEDD419DB06C1"},
+      {std::string(1000000, 'a'), "CDC76E5C9914FB9281A1C7E284D73E67F1809A48A497200E046D39CCC7112CD0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fs.Sha256(c.bytes), c.digest) << c.bytes.substr(0, 10);
 }
 
 // A folder nobody may write in, root included; unlocked whatever the outcome.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/win32/profile_file.h"
 #include "platform/win32/win32_platform.h"
+#include "support/unwritable_folder.h"
 #include "support/win32_scratch.h"
 
 namespace quorvel::win32 {
@@ -88,19 +90,99 @@ TEST_F(Win32ProfilesTest, WriteSectionFailsWhereNoFileCanBeMade) {
 }
 
 // Windows keeps every line of a profile file when it changes one, so the
-// conversion must too: it decodes the bytes as they stand, nothing parsed.
+// conversion must too: it decodes the bytes as they stand, nothing parsed,
+// from UTF-8 after that mark, else from the ANSI code page.
 TEST_F(Win32ProfilesTest, ConvertingToUnicodeKeepsEveryLineAsItStands) {
   const std::wstring text =
       L"; их заметки\r\n[Other]\r\n  Key = value  \r\n\r\nno sign here\r\n[Option]\r\nTo=Привет\r\n\r\n";
-  WriteBytes(ini, Cp1251(text));
-  ASSERT_TRUE(MakeProfileUnicode(ini));
-  EXPECT_EQ(ReadBytes(ini), Utf16File(text));
-  ASSERT_TRUE(MakeProfileUnicode(ini));
-  EXPECT_EQ(ReadBytes(ini), Utf16File(text)) << "a Unicode file stays as it is";
+  const std::wstring wider = L"; их заметки Ωμέγα 報告\r\n[Option]\r\nTo=Привет\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::wstring text;
+  } cases[] = {
+      {"ANSI", Cp1251(text), text},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + Narrow(wider), wider},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(ini, c.bytes);
+    ASSERT_TRUE(MakeProfileUnicode(ini));
+    EXPECT_EQ(ReadBytes(ini), Utf16File(c.text));
+    ASSERT_TRUE(MakeProfileUnicode(ini));
+    EXPECT_EQ(ReadBytes(ini), Utf16File(c.text)) << "a Unicode file stays as it is";
+    EXPECT_FALSE(testing::Exists(ini + ".new")) << "nothing left beside it";
+  }
 
   const std::string fresh = dir / "fresh.ini";
   ASSERT_TRUE(MakeProfileUnicode(fresh));
   EXPECT_EQ(ReadBytes(fresh), "\xFF\xFE");
+}
+
+// Windows reads a UTF-8 file as ANSI, its mark as part of the first line
+// (Wine reads it as UTF-8): such a file is turned into UTF-16 LE at start-up,
+// any other is left alone.
+TEST_F(Win32ProfilesTest, OnlyAFileWithTheUtf8MarkIsTurnedUnicodeAtStartUp) {
+  const std::string utf8 = "[Other]\r\nA=Ωμέγα\r\n[Option]\r\nTo=Привет\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string after;
+  } cases[] = {
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8, Utf16File(Widen(utf8))},
+      {"ANSI", Cp1251(L"[Option]\r\nTo=Привет\r\n"), Cp1251(L"[Option]\r\nTo=Привет\r\n")},
+      {"UTF-16", Utf16File(L"[Option]\r\nTo=Ωμέγα\r\n"), Utf16File(L"[Option]\r\nTo=Ωμέγα\r\n")},
+      {"empty", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(ini, c.bytes);
+    EXPECT_TRUE(MakeUtf8ProfileUnicode(ini));
+    EXPECT_EQ(ReadBytes(ini), c.after);
+  }
+  WriteBytes(ini, "\xEF\xBB\xBF" + utf8);
+  ASSERT_TRUE(MakeUtf8ProfileUnicode(ini));
+  EXPECT_EQ(profiles.Read(ini, "Option", "To", "-"), "Привет");
+  EXPECT_EQ(profiles.Read(ini, "Other", "A", "-"), "Ωμέγα");
+
+  EXPECT_TRUE(MakeUtf8ProfileUnicode(dir / "missing.ini"));
+  EXPECT_FALSE(testing::Exists(dir / "missing.ini")) << "nothing is made";
+}
+
+// The file is replaced whole in one step; one that is marked read-only, or
+// can't be replaced, is never changed.
+TEST_F(Win32ProfilesTest, ConversionReplacesTheFileWholeOrNotAtAll) {
+  const std::string before = "\xEF\xBB\xBF[Option]\r\nTo=Привет\r\n";
+  WriteBytes(ini, before);
+  // (Windows' ReplaceFileW keeps the replaced file's attributes; Wine's does not.)
+  ASSERT_TRUE(MakeUtf8ProfileUnicode(ini));
+  EXPECT_EQ(ReadBytes(ini), Utf16File(L"[Option]\r\nTo=Привет\r\n"));
+
+  WriteBytes(ini, before);
+  ASSERT_TRUE(SetFileAttributesW(Widen(ini).c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(MakeUtf8ProfileUnicode(ini));
+  EXPECT_FALSE(MakeProfileUnicode(ini));
+  EXPECT_EQ(ReadBytes(ini), before);
+  EXPECT_FALSE(testing::Exists(ini + ".new"));
+  ASSERT_TRUE(SetFileAttributesW(Widen(ini).c_str(), FILE_ATTRIBUTE_NORMAL));
+}
+
+TEST_F(Win32ProfilesTest, AFileThatCantBeReplacedIsNeverConverted) {
+  if (!testing::CanLockFolders()) GTEST_SKIP() << "locking a file needs Wine's Linux side";
+  const std::string before = "\xEF\xBB\xBF[Option]\r\nTo=Привет\r\n";
+  WriteBytes(ini, before);
+  ASSERT_TRUE(testing::SetUnwritable(Widen(ini), true));
+  HANDLE probe = CreateFileW(Widen(ini).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    EXPECT_TRUE(testing::SetUnwritable(Widen(ini), false));
+    GTEST_SKIP() << "this system lets the tests write any file";
+  }
+  const bool converted = MakeUtf8ProfileUnicode(ini);
+  EXPECT_TRUE(testing::SetUnwritable(Widen(ini), false));
+  EXPECT_FALSE(converted);
+  EXPECT_EQ(ReadBytes(ini), before);
+  EXPECT_FALSE(testing::Exists(ini + ".new"));
 }
 
 TEST_F(Win32ProfilesTest, AValueOutsideTheCodePageTurnsTheFileUnicodeAndKeepsOthersLines) {

@@ -155,15 +155,17 @@ void FormTest::SetUp() {
 }
 
 FormServices FormTest::Services(platform::Processes& processes, platform::Waiter& waiter) {
-  return FormServices{files_,
-                      processes,
-                      waiter,
-                      clock_,
-                      dialogs_,
-                      registry_,
-                      profiles_,
-                      folder_ + "\\Quorvel.exe",
-                      [this](HWND, const std::string& address) { opened_.push_back(address); }};
+  FormServices services{files_,
+                        processes,
+                        waiter,
+                        clock_,
+                        dialogs_,
+                        registry_,
+                        profiles_,
+                        folder_ + "\\Quorvel.exe",
+                        [this](HWND, const std::string& address) { opened_.push_back(address); }};
+  services.runFiles = &runFiles_;
+  return services;
 }
 
 void FormTest::MakeForm(const std::vector<std::string>& files) {

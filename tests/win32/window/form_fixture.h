@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/fakes.h"
+#include "unit/making/fake_run_files.h"
 #include "window/unit1.h"
 
 namespace quorvel::window::testing {
@@ -18,6 +19,7 @@ using quorvel::testing::FakeFileSystem;
 using quorvel::testing::FakeProcesses;
 using quorvel::testing::FakeProfiles;
 using quorvel::testing::FakeRegistry;
+using quorvel::testing::FakeRunFiles;
 using quorvel::testing::FakeWaiter;
 
 std::string Text(HWND hwnd);
@@ -78,6 +80,7 @@ class FormTest : public ::testing::Test {
   FakeDialogs dialogs_;
   FakeRegistry registry_;
   FakeProfiles profiles_;
+  FakeRunFiles runFiles_;
   std::vector<std::string> opened_;  // addresses handed to the shell
   std::unique_ptr<TForm1> form_;
 };

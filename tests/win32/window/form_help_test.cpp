@@ -156,14 +156,17 @@ TEST_F(FormHelpTest, NewNotificationAreaGetsTheIconBackOrTheWindowComesBack) {
 
 TEST_F(FormHelpTest, MenuRestoresByDefaultAndExitsWithPictures) {
   HMENU menu = form_->PMenu;
-  ASSERT_EQ(GetMenuItemCount(menu), 3);
+  ASSERT_EQ(GetMenuItemCount(menu), 4);
   EXPECT_EQ(GetMenuDefaultItem(menu, FALSE, 0), static_cast<UINT>(IDM_N_Rest));
   const struct {
     UINT id;
     const char* caption;
     int picture;  // -1: none
-  } items[] = {{IDM_N_Rest, "&Восстановить", 0}, {IDM_N_Stop, "&Остановить", -1}, {IDM_N_Close, "В&ыход", 1}};
-  for (int i = 0; i < 3; ++i) {
+  } items[] = {{IDM_N_Rest, "&Восстановить", 0},
+               {IDM_N_Smtp, "Сервер S&MTP…", -1},
+               {IDM_N_Stop, "&Остановить", -1},
+               {IDM_N_Close, "В&ыход", 1}};
+  for (int i = 0; i < 4; ++i) {
     wchar_t caption[64];
     MENUITEMINFOW info{};
     info.cbSize = sizeof info;

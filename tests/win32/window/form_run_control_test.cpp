@@ -94,11 +94,12 @@ class FormRunControlTest : public FormTest {
 
 TEST_F(FormRunControlTest, StopItemsStandAboveTheExitItems) {
   HMENU tray = form_->PMenu;
-  ASSERT_EQ(GetMenuItemCount(tray), 3);
+  ASSERT_EQ(GetMenuItemCount(tray), 4);
   EXPECT_EQ(ItemText(tray, 0), "&Восстановить");
-  EXPECT_EQ(ItemText(tray, 1), "&Остановить");
-  EXPECT_EQ(ItemText(tray, 2), "В&ыход");
-  EXPECT_EQ(GetMenuItemID(tray, 1), IDM_N_Stop);
+  EXPECT_EQ(ItemText(tray, 1), "Сервер S&MTP…");
+  EXPECT_EQ(ItemText(tray, 2), "&Остановить");
+  EXPECT_EQ(ItemText(tray, 3), "В&ыход");
+  EXPECT_EQ(GetMenuItemID(tray, 2), IDM_N_Stop);
 
   HMENU system = SystemMenu();
   int close = -1;

@@ -2,6 +2,8 @@
 #include <functional>
 
 #include "win32/window/form_fixture.h"
+// After the fixture, which includes windows.h without its CopyFile macro.
+#include "environment/data_folder.h"
 
 #include <gmock/gmock.h>
 
@@ -24,7 +26,12 @@ class FormSettingsTest : public FormTest {
     return false;
   }
   void Close() { SendMessageW(form_->Handle(), WM_CLOSE, 0, 0); }
-  int AccountCount() { return static_cast<int>(SendMessageW(form_->CB_Acc, CB_GETCOUNT, 0, 0)); }
+  // The Bat!'s accounts in CB_Acc, before its last item, which sets up a server.
+  int AccountCount() {
+    const int items = static_cast<int>(SendMessageW(form_->CB_Acc, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ(items, form_->AccountItems().Accounts() + 1);
+    return form_->AccountItems().Accounts();
+  }
 };
 
 TEST_F(FormSettingsTest, FirstStartShowsTheDefaultsWithTheirEnabledStates) {
@@ -95,19 +102,36 @@ TEST_F(FormSettingsTest, TheTimeBoxesFollowBothSendingAndWaiting) {
   }
 }
 
-TEST_F(FormSettingsTest, MissingAccountFileShowsItsPathAndKeepsTheStoredAccount) {
-  files_.Remove("c:\\bat\\AccOrder.CFG");
-  Store({{"Acc", "2"}, {"To", "me@example.org"}});
-  MakeForm();
-  EXPECT_EQ(dialogs_.errors, std::vector<std::string>{"Cannot open file c:\\bat\\AccOrder.CFG."});
-  EXPECT_EQ(AccountCount(), 0);
-  EXPECT_EQ(Text(form_->Edit_To), "me@example.org") << "the later steps still ran";
-  EXPECT_FALSE(Enabled(form_->Edit_SOther)) << "the rules were applied";
-  Close();
-  EXPECT_FALSE(IsWindow(form_->Handle()));
-  EXPECT_FALSE(Written("Acc"));
-  EXPECT_EQ(Stored("Acc"), "2");
-  EXPECT_TRUE(Written("To"));
+// An account file that is missing, or empty for a moment while The Bat!
+// rewrites it, gives no list to choose from: the stored account stays.
+TEST_F(FormSettingsTest, WithoutAnyAccountToChooseTheStoredAccountStays) {
+  const struct {
+    const char* what;
+    bool present;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"missing", false, {"Cannot open file c:\\bat\\AccOrder.CFG."}},
+      {"empty", true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    form_.reset();
+    dialogs_ = {};
+    profiles_ = {};
+    files_.Remove("c:\\bat\\AccOrder.CFG");
+    if (c.present) files_.AddFile("c:\\bat\\AccOrder.CFG", "");
+    Store({{"Acc", "2"}, {"To", "me@example.org"}});
+    MakeForm();
+    EXPECT_EQ(dialogs_.errors, c.errors);
+    EXPECT_EQ(AccountCount(), 0);
+    EXPECT_EQ(Text(form_->Edit_To), "me@example.org") << "the later steps still ran";
+    EXPECT_FALSE(Enabled(form_->Edit_SOther)) << "the rules were applied";
+    Close();
+    EXPECT_FALSE(IsWindow(form_->Handle()));
+    EXPECT_FALSE(Written("Acc"));
+    EXPECT_EQ(Stored("Acc"), "2");
+    EXPECT_TRUE(Written("To"));
+  }
 }
 
 // The stored numbers go into the window's own boxes, each of which holds its
@@ -320,11 +344,12 @@ TEST_F(FormSettingsTest, ASaveThatFailsAgainOffersToCloseWithoutSaving) {
 
 TEST_F(FormSettingsTest, AnUnwritableProgramFolderKeepsTheDataInTheUsersFolder) {
   const std::string local = "C:\\Users\\u\\AppData\\Local";
-  const std::string perUser = local + "\\Quorvel\\";
   files_.AddFolder("C:\\Users\\u\\AppData");
   files_.AddFolder(local);
   files_.localAppData = local;
   files_.MakeUnwritable(folder_);
+  const std::string perUser = PerUserDataFolder(files_, folder_ + "\\") + "\\";
+  ASSERT_EQ(perUser.rfind(local + "\\Quorvel\\", 0), 0u) << perUser;
   profiles_.files[perUser + "Quorvel.ini"].push_back({"To", "kept@example.org"});
   MakeForm({"a.txt"});
 
