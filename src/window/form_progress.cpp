@@ -35,6 +35,7 @@ void TForm1::N_StopClick() {
       break;
     case RunProgress::Phase::Waiting:
       CancelDeferredStart(*this, context_);
+      FinishRoute(false);
       break;
     case RunProgress::Phase::Starting:
     case RunProgress::Phase::Pausing:

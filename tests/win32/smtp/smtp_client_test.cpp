@@ -271,7 +271,7 @@ TEST_F(Win32SmtpClientTest, AStalledServerTimesOut) {
   SmtpAccount account = Account("starttls");
   // Stops reading in the middle: more than the sockets' buffers hold stays unsent.
   GeneratedSource large(32 * 1024 * 1024);
-  SmtpOutcome o = pumping.Send(account, "sender@test.quorvel", {"stall@test.quorvel"}, large, {}, nullptr);
+  SmtpOutcome o = quick.Send(account, "sender@test.quorvel", {"stall@test.quorvel"}, large, {}, nullptr);
   Show(o, account);
   EXPECT_EQ(o.kind, Kind::TimedOut);
   EXPECT_EQ(o.detail, "нет обмена с сервером");
