@@ -51,6 +51,7 @@ class SmtpRunTest : public AppTest {
   // The SMTP section, chosen, with the test's authority trusted; the
   // password kept as the dialog keeps it.
   void SetUpMailbox(const std::string& password) {
+    folders_->WriteAccounts(kAccounts);
     const TestServer& s = Server();
     WriteBytes(folders_->Settings(), "[SMTP]\r\nServer=localhost\r\nPort=" + std::to_string(s.ports.at("starttls")) +
                                          "\r\nSecurity=starttls\r\nLogin=" + s.user + "\r\nFrom=" + s.user +
