@@ -60,8 +60,9 @@ def main():
     }
     failures = 0
     messages = 0
-    for case in sorted(p for p in cases.iterdir() if (p / "smtp_expected.tsv").exists()):
-        for line in (case / "smtp_expected.tsv").read_text(encoding="utf-8").splitlines():
+    for case in sorted(p for p in cases.iterdir() if p.is_dir()):
+        expected = case / "smtp_expected.tsv"
+        for line in expected.read_text(encoding="utf-8").splitlines() if expected.exists() else []:
             messages += 1
             for problem in check_message(case, line.split("\t")):
                 print("%s: %s: %s" % (case.name, line.split("\t")[0], problem))
