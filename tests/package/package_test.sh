@@ -93,7 +93,8 @@ pack "$fake" "$work/curl-out" --no-msi || fail "packing with libcurl's notice fa
 notices_of() { python3 -c 'import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(
   "THIRD-PARTY-NOTICES.txt").decode("utf-8-sig"))' "$1"; }
 check "libcurl's notice is shipped" grep -q 'The notice of this libcurl' <(notices_of "$work/curl-out/$zip_name")
-check "without libcurl, no libcurl notice" bash -c '! grep -qi libcurl' < <(notices_of "$work/suite/$zip_name")
+# The real program sends through SMTP with libcurl: its zip carries curl's own notice.
+check "the program's zip carries libcurl's notice" grep -q 'Daniel Stenberg' <(notices_of "$work/suite/$zip_name")
 
 # --- Wine --------------------------------------------------------------------
 source "$source_dir/scripts/lib/wine.sh"
