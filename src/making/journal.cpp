@@ -60,8 +60,11 @@ void Journal::Start(const WindowInputs& in, int files) {
   Write("start", Mode(in) + "\t" + Field(in.CB_Acc) + "\t" + Field(in.Edit_To) + "\t" + std::to_string(files));
 }
 
-void Journal::Message(const std::string& path, std::uint64_t size, const std::string& subject, bool sent) {
-  Write("message", Field(path) + "\t" + std::to_string(size) + "\t" + Field(subject) + "\t" + (sent ? "sent" : "made"));
+void Journal::Message(const std::string& path, std::uint64_t size, const std::string& subject, bool sent,
+                      const std::string& serverReply) {
+  std::string details = Field(path) + "\t" + std::to_string(size) + "\t" + Field(subject) + "\t" + (sent ? "sent" : "made");
+  if (sent && !serverReply.empty()) details += "\t" + Field(serverReply);
+  Write("message", details);
 }
 
 void Journal::Stop() { Write("stop"); }

@@ -31,8 +31,10 @@ class Journal {
   // A run begins with these inputs and this many selected files.
   void Start(const WindowInputs& in, int files);
   // A message was handed to the mail client: the listed file's full path,
-  // its size and the message's subject.
-  void Message(const std::string& path, std::uint64_t size, const std::string& subject, bool sent);
+  // its size and the message's subject. A message the server accepted
+  // carries the server's reply to it (its queue id) in one more field.
+  void Message(const std::string& path, std::uint64_t size, const std::string& subject, bool sent,
+               const std::string& serverReply = {});
   // The user stopped a run or a deferred start.
   void Stop();
   // A run, or a deferred start that never fired (started 0), ended after

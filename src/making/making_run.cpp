@@ -86,8 +86,8 @@ using WalkState = RunState;  // quorvel::RunState is the run file's
 
 // The listed file's message, its attachment ready; nothing when it can't be
 // attached (whyNot says why).
-std::optional<FileMessage> Prepare(MakingWindow& window, MakingContext& context, const std::string& listedName,
-                                   RunState& run, std::string* whyNot) {
+std::optional<FileMessage> Prepare(MakingWindow& window, MakingContext& context, const MessageRoute& route,
+                                   const std::string& listedName, RunState& run, std::string* whyNot) {
   FileMessage file;
   file.name = listedName;
   // By the full path: a bare name whose full path is long fails on Windows
@@ -105,7 +105,9 @@ std::optional<FileMessage> Prepare(MakingWindow& window, MakingContext& context,
     // The copy is what the message names, renumbered or not. A name of one
     // character keeps it.
     const std::string base = shortName.empty() ? listedName : shortName;
-    if (context.files.SameFile(file.listedPath, context.sentDir + base)) {
+    if (!route.CopiesInSent()) {
+      file.name = base;
+    } else if (context.files.SameFile(file.listedPath, context.sentDir + base)) {
       // A listed file in Sent can be its own copy: it is attached as it is,
       // and never deleted.
       file.name = run.copies.Reserve(base);
@@ -171,7 +173,7 @@ std::string WalkFiles(MakingWindow& window, MakingContext& context, MessageRoute
     first = false;
 
     std::string whyNot;
-    std::optional<FileMessage> file = Prepare(window, context, listed, run, &whyNot);
+    std::optional<FileMessage> file = Prepare(window, context, route, listed, run, &whyNot);
     if (!file) {
       window.ShowProgress({RunProgress::Phase::Starting, run.processedCount, run.total, 0});
       run.notMade.push_back({listed, whyNot});
@@ -185,6 +187,8 @@ std::string WalkFiles(MakingWindow& window, MakingContext& context, MessageRoute
     if (file->inputs.RB_MSentPeriod && run.lastMade > 0 && !PauseBefore(window, context, file->inputs, run)) break;
     if (later && !BetweenFiles(window)) break;
     file->inputs = window.ReadInputs();  // afresh, as every step reads them
+    file->number = run.processedCount;
+    file->total = run.total;
 
     window.ShowProgress({RunProgress::Phase::Starting, run.processedCount, run.total, 0});
     // Marked before it is handed on: a run cut meanwhile offers it again, as
@@ -205,7 +209,8 @@ std::string WalkFiles(MakingWindow& window, MakingContext& context, MessageRoute
         ++run.started;
         run.lastMade = run.processedCount;
         if (journal)
-          journal->Message(file->listedPath, file->size, outcome.subject, outcome.kind == FileOutcome::Kind::Sent);
+          journal->Message(file->listedPath, file->size, outcome.subject, outcome.kind == FileOutcome::Kind::Sent,
+                           outcome.serverReply);
         break;
       case FileOutcome::Kind::FileFailed:
         run.notMade.push_back({listed, outcome.reason});

@@ -11,7 +11,7 @@ namespace quorvel {
 
 // Where a run stands, for the taskbar button and the tray icon's tooltip.
 struct RunProgress {
-  enum class Phase { Idle, Waiting, Starting, Pausing };
+  enum class Phase { Idle, Waiting, Starting, Pausing, Retrying };
   Phase phase = Phase::Idle;
   int message = 0;  // Starting, Pausing: the message started last (1-based)
   int total = 0;    // Starting, Pausing: the files selected for the run
@@ -21,6 +21,10 @@ struct RunProgress {
   // Pausing: the date of the next message when that is not today; 0 when it
   // is today.
   int day = 0, month = 0;
+  // Starting, through a server: the bytes of the current message gone so
+  // far, of size; size 0 when nothing is uploaded. Retrying: at is when the
+  // server is tried again.
+  std::uint64_t sent = 0, size = 0;
 
   bool operator==(const RunProgress&) const = default;
 };

@@ -17,6 +17,8 @@ struct FileMessage {
   std::string name;        // the name the subject gives: the listed one or the copy's
   std::uint64_t size = 0;  // of the listed file
   WindowInputs inputs;     // as read for this file
+  int number = 0;          // its place among the run's selected files (1-based)
+  int total = 0;           // the run's selected files
 };
 
 struct FileOutcome {
@@ -29,12 +31,17 @@ struct FileOutcome {
   Kind kind = Kind::Made;
   std::string subject;  // Made, Sent: the message's subject
   std::string reason;   // FileFailed, EndRun: why, as the user reads it
+  std::string serverReply;  // Sent through a server: its reply to the message (the queue id)
 };
 
 class MessageRoute {
  public:
   virtual ~MessageRoute() = default;
   virtual FileOutcome Hand(const FileMessage& file) = 0;
+  // Whether a shortened name needs a copy under that name in Sent: a client
+  // that names the attachment by its file does; a message built here names
+  // it itself.
+  virtual bool CopiesInSent() const { return true; }
 };
 
 // The Bat!'s command line: the message is made, or sent, by the client.

@@ -1,6 +1,7 @@
 #include "making/start_command.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/error.h"
 
@@ -15,6 +16,12 @@ StartOutcome StartCommand(MakingWindow& window, MakingContext& context) {
   if (in.Edit_To.empty()) {
     context.dialogs.ShowMessage("Укажите адрес получателя.");
     return StartOutcome::Refused;
+  }
+  if (context.throughServer) {
+    if (std::optional<std::string> mistake = RecipientsMistake(in.Edit_To, context.domainToAscii)) {
+      context.dialogs.ShowMessage(*mistake);
+      return StartOutcome::Refused;
+    }
   }
   if (window.SelectedCount() == 0) {
     context.dialogs.ShowMessage("Выберите файлы аттачей.");

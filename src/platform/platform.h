@@ -130,6 +130,9 @@ class Dialogs {
   // The error box with the buttons Да and Нет in place of OK (Нет the
   // default); true when Да was chosen.
   virtual bool AskError(const std::string& text) = 0;
+  // A question after something was done: Да and Нет, Да the default, an
+  // information icon; true when Да was chosen.
+  virtual bool Ask(const std::string& text) = 0;
   enum class Answer { Yes, No, Cancel };
   // A question: modal, owned by the main window, application title as
   // caption, question icon, the buttons Да (the default), Нет and Отмена.

@@ -35,9 +35,11 @@ void TForm1::N_StopClick() {
       break;
     case RunProgress::Phase::Waiting:
       CancelDeferredStart(*this, context_);
+      FinishRoute(false);
       break;
     case RunProgress::Phase::Starting:
     case RunProgress::Phase::Pausing:
+    case RunProgress::Phase::Retrying:
       if (stop_ == StopRequest::None) {
         stop_ = StopRequest::Stop;
         stoppedRun_ = true;

@@ -139,6 +139,7 @@ void TForm1::OnClose() {
 // The logon ends: the program ends without saving anything. A run under
 // way starts no further file and ends at once; the window goes when it has.
 void TForm1::OnEndSession() {
+  sessionEnding_ = true;  // a message going to the server stops now, not at its end
   if (timerOn_) DeferredStartEnds(*this, context_, "logoff");
   StopTimer();
   if (makingDepth_ > 0) {

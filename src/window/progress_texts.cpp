@@ -31,7 +31,11 @@ std::string ProgressTip(const RunProgress& progress) {
     case Phase::Waiting:
       return "Quorvel: запуск в " + TimeOfDay(progress.at, false);
     case Phase::Starting:
+      if (progress.size > 0)
+        return "Quorvel: " + counts + ", отправлено " + std::to_string(progress.sent * 100 / progress.size) + " %";
       return "Quorvel: " + counts;
+    case Phase::Retrying:
+      return "Quorvel: " + counts + ", повтор в " + TimeOfDay(progress.at, false);
     case Phase::Pausing:
       if (progress.day != 0) {
         char date[16];

@@ -37,6 +37,20 @@ void TaskbarButton::Show(const RunProgress& progress) {
   Apply();
 }
 
+// How far the run is: k of N messages; during an upload through a server
+// (k - 1 + the part of message k gone) / N; while message k waits to be tried
+// again, k - 1 of N.
+std::pair<ULONGLONG, ULONGLONG> TaskbarButton::Value(const RunProgress& p) {
+  using Phase = RunProgress::Phase;
+  const auto k = static_cast<ULONGLONG>(p.message), n = static_cast<ULONGLONG>(p.total);
+  if (p.phase == Phase::Starting && p.size > 0 && k > 0) {
+    constexpr ULONGLONG kSteps = 1000;
+    return {(k - 1) * kSteps + static_cast<ULONGLONG>(p.sent * kSteps / p.size), n * kSteps};
+  }
+  if (p.phase == Phase::Retrying && k > 0) return {k - 1, n};
+  return {k, n};
+}
+
 // Only what changed goes to the taskbar: it lives in another process.
 void TaskbarButton::Apply() {
   if (!list_ || wanted_ == shown_) return;
@@ -50,10 +64,10 @@ void TaskbarButton::Apply() {
     list_->SetProgressValue(window_, 1, 1);
     list_->SetProgressState(window_, TBPF_PAUSED);
   } else {
-    if (shown_.phase != Phase::Starting && shown_.phase != Phase::Pausing)
+    if (shown_.phase != Phase::Starting && shown_.phase != Phase::Pausing && shown_.phase != Phase::Retrying)
       list_->SetProgressState(window_, TBPF_NORMAL);
-    if (p.message != shown_.message || p.total != shown_.total)
-      list_->SetProgressValue(window_, static_cast<ULONGLONG>(p.message), static_cast<ULONGLONG>(p.total));
+    const auto value = Value(p);
+    if (value != Value(shown_)) list_->SetProgressValue(window_, value.first, value.second);
   }
   shown_ = p;
 }

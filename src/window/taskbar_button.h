@@ -8,6 +8,7 @@
 // clang-format on
 
 #include <functional>
+#include <utility>
 
 #include "making/making_window.h"
 
@@ -31,6 +32,7 @@ class TaskbarButton {
 
  private:
   void Apply();
+  static std::pair<ULONGLONG, ULONGLONG> Value(const RunProgress& progress);
 
   Factory factory_;
   ITaskbarList3* list_ = nullptr;

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 // clang-format on
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,8 +18,10 @@
 #include "environment/smtp_settings.h"
 #include "making/making_run.h"
 #include "making/making_window.h"
+#include "making/smtp_route.h"
 #include "making/resume.h"
 #include "platform/platform.h"
+#include "platform/win32/pumping_smtp_client.h"
 #include "window/control_ids.h"
 #include "window/dpi.h"
 #include "window/file_lists.h"
@@ -229,6 +232,13 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   void OnAccountCommand(int code);
   void OpenSmtpSetup(bool fromList);
   void OnSmtpChecked(int serial);
+  // The route of the run about to start: through the server when its item
+  // is selected in CB_Acc. False when the server can't be used (the error
+  // box has said why).
+  bool PrepareRoute();
+  // After the run (or the wait that never fired): the connection ends; when
+  // messages were only written, their folder is offered.
+  void FinishRoute(bool offerFolder = true);
   void UpdateTrayTip();
   void OnDropFiles(HDROP drop);
   struct Tip {
@@ -300,6 +310,15 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   bool setupAccepted_ = false;  // the setup item taken from the dropped-down list
   SmtpDialog* smtpDialog_ = nullptr;  // while it is open
   SmtpCheck smtpCheck_;
+  // What a run through the server holds, from "Запуск" to the run's end.
+  struct ServerRun {
+    std::unique_ptr<platform::SmtpClient> client;
+    std::unique_ptr<win32::PumpingSmtpClient> pumping;
+    std::unique_ptr<platform::FileStreams> streams;
+    std::unique_ptr<SmtpRoute> route;  // last: it ends the connection first
+  };
+  std::unique_ptr<ServerRun> serverRun_;
+  std::atomic<bool> sessionEnding_{false};  // the logon ends: a transfer under way stops at once
 };
 
 }  // namespace quorvel::window

@@ -17,7 +17,8 @@ busy (421 and a closed connection the first time, accepted after), drop (the
 connection closed in the middle of the data), closeafter (accepted, then
 the connection closed as an idle one would be), stall (stops reading in the
 middle of the data), silent (never answers the end of the data).
-Ends on SIGTERM, when its parent is gone, or after 10 minutes.
+Ends on SIGTERM, when its parent is gone, or after 10 minutes (QUORVEL_SMTP_LIFETIME
+seconds when set).
 """
 import asyncio
 import itertools
@@ -31,7 +32,8 @@ import sys
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 SIZE_LIMIT = 40 * 1024 * 1024
-LIFETIME = 600
+# A demo keeps it longer (QUORVEL_SMTP_LIFETIME, in seconds).
+LIFETIME = int(os.environ.get("QUORVEL_SMTP_LIFETIME", "600"))
 
 
 def openssl(*args):

@@ -162,6 +162,10 @@ class FakeDialogs : public platform::Dialogs {
     questions.push_back(text);
     return answerYes;
   }
+  bool Ask(const std::string& text) override {
+    questions.push_back(text);
+    return answerYes;
+  }
   Answer AskYesNoCancel(const std::string& text) override {
     asked.push_back(text);
     return answer;

@@ -130,6 +130,7 @@ class Win32Dialogs : public platform::Dialogs {
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
   bool AskError(const std::string& text) override;
+  bool Ask(const std::string& text) override;
   Answer AskYesNoCancel(const std::string& text) override;
 
  private:

@@ -35,7 +35,7 @@ def journal_messages(case):
     for line in path.read_bytes().decode("utf-8-sig").split("\r\n"):
         fields = line.split("\t")
         if len(fields) > 1 and fields[1] == "message":
-            stamp, _, full, size, subject, how = fields
+            stamp, _, full, size, subject, how = fields[:6]  # a server's reply may follow
             found.append((full.rsplit("\\", 1)[-1], int(size), subject, how))
     return found
 

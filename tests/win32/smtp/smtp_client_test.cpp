@@ -9,8 +9,10 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "platform/smtp_reply.h"
+#include "platform/win32/pumping_smtp_client.h"
 #include "platform/win32/smtp/smtp_client.h"
 #include "platform/win32/win32_platform.h"
 
@@ -382,6 +384,60 @@ TEST_F(Win32SmtpClientTest, AddressesThatWouldChangeTheCommandsAreRefused) {
   o = client.Send(Account("starttls"), "sender@test.quorvel", {"x@y>\r\nDATA"}, message, {}, nullptr);
   EXPECT_EQ(o.kind, Kind::Failed);
   EXPECT_EQ(message.reads, 0);
+}
+
+// The window's thread keeps answering while a message goes (here: while the
+// server stalls in the middle of it); progress reaches it on its own thread.
+TEST_F(Win32SmtpClientTest, TheCallingThreadAnswersWhileAMessageIsUnderWay) {
+  Win32SmtpClient quick({5, 3, 3});
+  PumpingSmtpClient pumping(quick);
+  HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  std::atomic<bool> running{true};
+  std::atomic<int> answered{0}, unanswered{0};
+  std::thread user([&] {
+    Sleep(300);
+    while (running) {
+      DWORD_PTR result;
+      if (SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 500, &result))
+        ++answered;
+      else if (running)
+        ++unanswered;
+      Sleep(200);
+    }
+  });
+  const DWORD thread = GetCurrentThreadId();
+  bool progressHere = true;
+  std::uint64_t gone = 0;
+  GeneratedSource large(32 * 1024 * 1024);
+  SmtpAccount account = Account("starttls");
+  SmtpOutcome o = pumping.Send(
+      account, "sender@test.quorvel", {"stall@test.quorvel"}, large,
+      [&](std::uint64_t sent) {
+        progressHere = progressHere && GetCurrentThreadId() == thread;
+        gone = sent;
+      },
+      nullptr);
+  running = false;
+  user.join();
+  DestroyWindow(window);
+  Show(o, account);
+  EXPECT_EQ(o.kind, Kind::TimedOut);
+  EXPECT_GE(answered.load(), 5);
+  EXPECT_EQ(unanswered.load(), 0);
+  EXPECT_TRUE(progressHere);
+  EXPECT_GT(gone, 0u);
+  EXPECT_LT(gone, large.Size());
+
+  // The abort flag, raised on the calling thread (as the end of the logon
+  // does), ends the transfer at once.
+  std::atomic<bool> abort{false};
+  GeneratedSource again(32 * 1024 * 1024);
+  const ULONGLONG before = GetTickCount64();
+  o = pumping.Send(account, "sender@test.quorvel", {"stall@test.quorvel"}, again,
+                   [&](std::uint64_t sent) { abort = abort || sent > 0; }, &abort);
+  EXPECT_EQ(o.kind, Kind::Aborted);
+  EXPECT_LT(GetTickCount64() - before, 2500u);  // well before the stall's time limit
 }
 
 }  // namespace

@@ -394,5 +394,34 @@ TEST_F(FormRunControlTest, TaskbarButtonShowsProgressOnceItIsThere) {
   EXPECT_EQ(taskbar.refs, 1u) << "released";
 }
 
+// An upload through a server: the taskbar shows (k - 1 + the part gone) / N,
+// the tooltip the share of the message; a put-off message the time of the
+// next try.
+TEST_F(FormRunControlTest, AnUploadShowsTheShareOfTheMessageGone) {
+  FakeTaskbar taskbar;
+  FormServices services = Services(processes, waiter);
+  services.taskbarList = [&]() -> ITaskbarList3* {
+    taskbar.AddRef();
+    return &taskbar;
+  };
+  form_.reset();
+  form_ = std::make_unique<TForm1>(services);
+  SendMessageW(form_->Handle(), RegisterWindowMessageW(L"TaskbarButtonCreated"), 0, 0);
+  Click(form_->But_Hide);
+  using Phase = RunProgress::Phase;
+  form_->ShowProgress({Phase::Starting, 2, 4, 0, 0, 0, 0, 1000});
+  form_->ShowProgress({Phase::Starting, 2, 4, 0, 0, 0, 250, 1000});
+  EXPECT_EQ(win32::Narrow(form_->RxTray.Tip()), "Quorvel: письмо 2 из 4, отправлено 0 %");  // at most once a second
+  form_->ShowProgress({Phase::Retrying, 2, 4, At(14, 32, 0)});
+  EXPECT_EQ(win32::Narrow(form_->RxTray.Tip()), "Quorvel: письмо 2 из 4, повтор в 14:32");
+  form_->ShowProgress({Phase::Starting, 2, 4, 0, 0, 0, 500, 1000});
+  form_->ShowProgress({Phase::Starting, 2, 4, 0, 0, 0, 1000, 1000});
+  form_->ShowProgress({Phase::Starting, 3, 4, 0});
+  EXPECT_EQ(taskbar.calls, (std::vector<std::string>{"normal", "value 1000/4000", "value 1250/4000", "value 1/4",
+                                                     "value 1500/4000", "value 2000/4000", "value 3/4"}));
+  form_->ShowProgress({});
+  form_.reset();
+}
+
 }  // namespace
 }  // namespace quorvel::window::testing

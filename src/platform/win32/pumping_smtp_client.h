@@ -1,0 +1,42 @@
+#pragma once
+// Sending without freezing the window: another client's exchange runs on one
+// worker thread while the calling (window) thread goes on handling its
+// messages, as the pause between messages does. The client is synchronous,
+// so a worker is simpler and safer than driving libcurl's multi interface
+// from the window's loop; the wait costs nothing while idle (the thread
+// sleeps in MsgWaitForMultipleObjectsEx until a message, a progress report
+// or the end comes).
+#include <windows.h>
+
+#include <functional>
+
+#include "platform/smtp.h"
+
+namespace quorvel::win32 {
+
+class PumpingSmtpClient : public platform::SmtpClient {
+ public:
+  // Offered each message before it is dispatched, as Win32Waiter's hook.
+  using MessageHook = std::function<bool(MSG&)>;
+
+  explicit PumpingSmtpClient(platform::SmtpClient& inner, MessageHook hook = {})
+      : inner_(inner), hook_(std::move(hook)) {}
+
+  platform::SmtpOutcome Check(const platform::SmtpAccount& account) override;
+  // progress runs on the calling thread, between the messages it handles.
+  platform::SmtpOutcome Send(const platform::SmtpAccount& account, const std::string& from,
+                             const std::vector<std::string>& recipients, platform::MessageSource& message,
+                             const std::function<void(std::uint64_t sent)>& progress,
+                             const std::atomic<bool>* abort) override;
+  void Close() override;
+
+ private:
+  // Runs work on a worker thread and handles this thread's messages until
+  // it is done; onReport runs here each time report is signalled.
+  void RunAside(const std::function<void()>& work, HANDLE report, const std::function<void()>& onReport);
+
+  platform::SmtpClient& inner_;
+  MessageHook hook_;
+};
+
+}  // namespace quorvel::win32
