@@ -10,7 +10,7 @@ namespace {
 
 using platform::SmtpSecurity;
 
-constexpr const char* kKeys[] = {"Server", "Port", "Security", "Login", "From", "Name", "CAFile", "Chosen"};
+constexpr const char* kKeys[] = {"Server", "Port", "Security", "Login", "From", "Name", "CAFile", "Chosen", "Retry"};
 
 constexpr char kAppPassword[] =
     "Этот почтовый сервис принимает по SMTP только пароль приложения, созданный в настройках ящика.";
@@ -93,6 +93,7 @@ std::vector<std::pair<std::string, std::string>> SmtpSectionKeys(const SmtpSetti
       {"Login", s.login},   {"From", s.from},                 {"Name", s.name}};
   if (!s.caFile.empty()) keys.emplace_back("CAFile", s.caFile);
   keys.emplace_back("Chosen", s.chosen ? "1" : "0");
+  if (!s.retry.empty()) keys.emplace_back("Retry", s.retry);
   return keys;
 }
 
@@ -112,6 +113,7 @@ std::optional<SmtpSettings> ReadSmtpSettings(platform::Profiles& profiles, const
   s.caFile = profiles.Read(file, kSmtpSection, "CAFile", "");
   const std::optional<int> chosen = ParseStoredInteger(profiles.Read(file, kSmtpSection, "Chosen", "0"));
   s.chosen = chosen && *chosen != 0;
+  s.retry = profiles.Read(file, kSmtpSection, "Retry", "");
   return s;
 }
 
@@ -178,7 +180,10 @@ std::optional<std::string> SmtpSettingsProblem(const SmtpSettings& s, bool haveP
 
 std::optional<std::string> SaveSmtpSetup(platform::Profiles& profiles, platform::Credentials& credentials,
                                          const std::string& file, const std::optional<SmtpSettings>& old,
-                                         const SmtpSettings& now, const std::string& typedPassword) {
+                                         const SmtpSettings& typed, const std::string& typedPassword) {
+  // The dialog has no field for the retry schedule: a hand-set one stays.
+  SmtpSettings now = typed;
+  if (now.retry.empty() && old) now.retry = old->retry;
   const std::string oldTarget = old && !old->login.empty() ? SmtpCredentialTarget(old->login, old->server) : "";
   const std::string newTarget = now.login.empty() ? "" : SmtpCredentialTarget(now.login, now.server);
   std::optional<std::string> password;

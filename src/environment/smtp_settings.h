@@ -24,6 +24,7 @@ struct SmtpSettings {
   std::string name;    // the sender's name; may be empty
   std::string caFile;  // a PEM file of a company's own authority; may be empty
   bool chosen = false;  // the server is the chosen mailbox
+  std::string retry;    // Retry as found (set by hand only); kept when the section is rewritten
   bool operator==(const SmtpSettings&) const = default;
 };
 

@@ -161,6 +161,12 @@ TEST_F(SmtpSetupTest, OkKeepsThePasswordUnderItsTargetAndTheSectionWithoutIt) {
   ASSERT_EQ(Save(Gmail(), renamed, ""), std::nullopt);
   EXPECT_THAT(credentials.log, ElementsAre("read Quorvel SMTP ivan@gmail.com@smtp.gmail.com"));
   EXPECT_EQ(ReadSmtpSettings(profiles, kFile)->name, "Иван");
+
+  // A retry schedule set by hand in the file survives the dialog's rewrite.
+  ASSERT_TRUE(profiles.Write(kFile, "SMTP", "Retry", "5,10"));
+  const std::optional<SmtpSettings> stored = ReadSmtpSettings(profiles, kFile);
+  ASSERT_EQ(Save(stored, renamed, ""), std::nullopt);
+  EXPECT_EQ(profiles.Read(kFile, "SMTP", "Retry", ""), "5,10");
 }
 
 TEST_F(SmtpSetupTest, ChangingTheLoginOrTheServerDeletesTheOldCredential) {
