@@ -56,7 +56,10 @@ void TForm1::OfferResume() {
 // started with "Запуск" writes it anew.
 void TForm1::RestoreRun(const ResumeOffer& offer) {
   const WindowInputs& in = offer.inputs;
-  SetAccountText(in.CB_Acc);
+  if (offer.route == RunRecord::Route::Smtp && choice_.ServerItem() >= 0)
+    SelectAccountItem(choice_.ChooseServer());
+  else
+    SetAccountText(in.CB_Acc);
   SetEditText(SettingsEdit::Edit_To, in.Edit_To);
   SetEditText(SettingsEdit::Edit_Folder, in.Edit_Folder);
   SetEditText(SettingsEdit::Edit_SOther, in.Edit_SOther);
@@ -87,10 +90,11 @@ void TForm1::RestoreRun(const ResumeOffer& offer) {
     if (wanted.count(services_.files.UpperCaseName(lists_.ItemName(i)))) lists_.SetSelected(i, true);
 }
 
-// The account as the run named it: its entry when the list has one of that
-// very text, else the text typed in.
+// The account as a run through The Bat! named it: its entry among The Bat!'s
+// accounts when one has that very text, else the text typed in. The
+// server's items never match: a run through the server is restored by its route.
 void TForm1::SetAccountText(const std::string& account) {
-  const auto count = static_cast<int>(SendMessageW(CB_Acc, CB_GETCOUNT, 0, 0));
+  const int count = choice_.Accounts();
   for (int i = 0; i < count; ++i) {
     const auto length = SendMessageW(CB_Acc, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
     if (length < 0) continue;

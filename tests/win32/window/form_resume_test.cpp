@@ -116,6 +116,52 @@ TEST_F(FormResumeTest, YesRestoresTheRunsInputsAndSelectsWhatIsLeftAndStartGoesO
   EXPECT_THAT(dialogs_.asked, ElementsAre(kQuestion)) << "asked no more";
 }
 
+// The route comes back with the run: the server's item for a run through
+// the server, and only The Bat!'s accounts match a run through The Bat!.
+TEST_F(FormResumeTest, YesRestoresTheRunsRoute) {
+  profiles_.sections[SettingsPath()] = {{"SMTP",
+                                         {{"Server", "smtp.gmail.com"},
+                                          {"Security", "starttls"},
+                                          {"Login", "ivan@gmail.com"},
+                                          {"From", "ivan@gmail.com"},
+                                          {"Chosen", "0"}}}};
+  const struct {
+    RunRecord::Route route;
+    const char* account;  // as the run file names it
+    bool server;          // the server's item is the selection afterwards
+    const char* shown;
+  } cases[] = {
+      {RunRecord::Route::Smtp, "SMTP: ivan@gmail.com", true, "SMTP: ivan@gmail.com"},
+      {RunRecord::Route::TheBat, "box", false, "box"},
+      // A The Bat! account spelled like the server's item is typed text, never the server.
+      {RunRecord::Route::TheBat, "SMTP: ivan@gmail.com", false, "SMTP: ivan@gmail.com"},
+  };
+  for (const auto& c : cases) {
+    form_.reset();
+    MakeForm({});
+    ASSERT_FALSE(form_->SmtpChosen());
+    RunRecord record;
+    record.started = {2026, 12, 13, 22, 30, 0};
+    record.route = c.route;
+    record.inputs.CB_Acc = c.account;
+    record.inputs.Edit_To = "me@example.org";
+    record.inputs.DLBox = folder_;
+    record.files = {"a.txt", "b.txt"};
+    {
+      RunFileWriter writer(runFiles_, form_->RunFile());
+      ASSERT_EQ(writer.Begin(record), platform::FileAccess::Ok);
+      writer.Started(0);
+      writer.Done(0);
+    }
+    dialogs_.answer = Answer::Yes;
+    form_->Show(SW_SHOWNOACTIVATE);
+    PumpMessages();
+    EXPECT_EQ(form_->SmtpChosen(), c.server) << c.account;
+    EXPECT_EQ(Text(form_->CB_Acc), c.shown) << c.account;
+    runFiles_.Remove(form_->RunFile());
+  }
+}
+
 TEST_F(FormResumeTest, NoRemovesTheRunFileAndCancelChangesNothing) {
   for (Answer answer : {Answer::Cancel, Answer::No}) {
     SCOPED_TRACE(answer == Answer::No ? "Нет" : "Отмена");
