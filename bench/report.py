@@ -191,7 +191,8 @@ def build(samples, header):
     if qst is not None or bst is not None:
         rec.out()
         rec.out("Without the stalls: the gaps between consecutive stored messages (the server's file times) "
-                "of half a second or more are stalls, libcurl under Wine waiting out its one-second poll; "
+                "of half a second or more are stalls (each just over a second: libcurl under Wine, most likely "
+                "waiting out the one-second poll of curl_easy_perform); "
                 "the other gaps summed are the steady time of 49 messages.")
         rec.out()
         rec.out("| | Quorvel | plain loop | ratio |")
