@@ -8,6 +8,9 @@
 //       window's controls, until <count> messages are in messagedir and the window is unlocked
 //   harness starts <mail client> <workdir> <messagedir> <count>
 //       the same messages by bare starts of the mail client, one per file of workdir
+//   harness smtp <Quorvel.exe> <workdir> <messagedir> <count> <account item>
+//       the run with the mailbox on an SMTP server chosen (its item in the account box);
+//       also the peak working set when idle before the run and after it
 #include <windows.h>
 // after windows.h, which they need
 #include <psapi.h>
@@ -234,7 +237,15 @@ void WaitForMessages(const std::wstring& messageDir, int count, const Target* ta
   }
 }
 
-int RunMode(const std::wstring& exe, const std::wstring& workdir, const std::wstring& messageDir, int count) {
+size_t PeakWorkingSet(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS memory{sizeof memory};
+  if (!GetProcessMemoryInfo(process, &memory, sizeof memory)) Fail(L"no memory figures");
+  return memory.PeakWorkingSetSize;
+}
+
+// smtpItem empty: The Bat!'s account "Storage"; else the account box's item of that text.
+int RunMode(const std::wstring& exe, const std::wstring& workdir, const std::wstring& messageDir, int count,
+            const std::wstring& smtpItem = L"") {
   Target target = Start(exe, workdir, L"");
   HWND form = WaitShownAndIdle(target, L"Quorvel  ver 1.1");
   HWND account = Control(form, ids::IDC_CB_Acc);
@@ -245,7 +256,16 @@ int RunMode(const std::wstring& exe, const std::wstring& workdir, const std::wst
   HWND start = Control(form, ids::IDC_But_Start);
 
   // The same inputs Quorvel.ini presets, set again here so the run never depends on it.
-  SendMessageW(account, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Storage"));
+  if (smtpItem.empty()) {
+    SendMessageW(account, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Storage"));
+  } else {
+    const LRESULT item = SendMessageW(account, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                      reinterpret_cast<LPARAM>(smtpItem.c_str()));
+    if (item == CB_ERR) Fail(L"no item " + smtpItem + L" in the account box");
+    SendMessageW(account, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    Command(form, account, CBN_SELCHANGE);
+    if (SendMessageW(account, CB_GETCURSEL, 0, 0) != item) Fail(L"the account box left " + smtpItem);
+  }
   SendMessageW(to, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"box@example.com"));
   Command(form, Control(mess, ids::IDC_RB_MSentPeriod), BN_CLICKED);
   Command(form, Control(unit, ids::IDC_RB_MSec), BN_CLICKED);
@@ -255,14 +275,20 @@ int RunMode(const std::wstring& exe, const std::wstring& workdir, const std::wst
   if (selected != count) Fail(L"selected " + std::to_wstring(selected) + L" files");
   if (CountFiles(messageDir) != 0) Fail(L"the message folder is not empty");
 
+  const size_t idlePeak = PeakWorkingSet(target.process.hProcess);
   const double cpuBefore = CpuSeconds(target.process.hProcess);
   const double from = Now();
   PostMessageW(form, WM_COMMAND, MAKEWPARAM(ids::IDC_But_Start, BN_CLICKED), reinterpret_cast<LPARAM>(start));
   WaitForMessages(messageDir, count, &target, start);
   const double run = Now() - from;
   const double cpu = CpuSeconds(target.process.hProcess) - cpuBefore;
+  const size_t peak = PeakWorkingSet(target.process.hProcess);
   CloseAndWait(target, form);
-  std::printf("run=%.6f cpu=%.6f\n", run, cpu);
+  if (smtpItem.empty()) {
+    std::printf("run=%.6f cpu=%.6f\n", run, cpu);
+  } else {
+    std::printf("run=%.6f cpu=%.6f idle_ws=%zu peak_ws=%zu\n", run, cpu, idlePeak, peak);
+  }
   return 0;
 }
 
@@ -314,7 +340,8 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring mode = argc > 1 ? argv[1] : L"";
   if (mode == L"start" && argc >= 5) return StartMode(argv[2], argv[3], argv[4], argc > 5 ? argv[5] : L"");
   if (mode == L"run" && argc == 6) return RunMode(argv[2], argv[3], argv[4], _wtoi(argv[5]));
+  if (mode == L"smtp" && argc == 7) return RunMode(argv[2], argv[3], argv[4], _wtoi(argv[5]), argv[6]);
   if (mode == L"starts" && argc == 6) return StartsMode(argv[2], argv[3], argv[4], _wtoi(argv[5]));
-  std::fprintf(stderr, "usage: harness start|run|starts ...\n");
+  std::fprintf(stderr, "usage: harness start|run|starts|smtp ...\n");
   return 2;
 }

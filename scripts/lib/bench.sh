@@ -25,7 +25,8 @@ bench_session() {
   cp "$tree/src/app/Quorvel.exe" "$bench/app/"
   local program
   for program in tools/mail-standin/mail-standin.exe bench/bench_harness.exe bench/bench_baseline.exe \
-    bench/bench_baseline_styled.exe bench/bench_bare.exe bench/bench_controls.exe bench/bench_drop.exe; do
+    bench/bench_baseline_styled.exe bench/bench_bare.exe bench/bench_controls.exe bench/bench_drop.exe \
+    bench/bench_smtp_baseline.exe; do
     [ -f "$tree/$program" ] || continue
     case $program in
       tools/*) cp "$tree/$program" "$bench/client/" ;;
@@ -53,4 +54,32 @@ bench_controls_table() {
   rm -f "$file" "$bench/tools/Quorvel.ini"
   (cd "$bench/empty" && wine 'C:\bench\tools\bench_controls.exe' "C:\\bench\\${file#"$bench/"}" \
     </dev/null >/dev/null 2>&1) && [ -s "$file" ]
+}
+
+# bench_smtp_start: the tests' mail server (tests/smtp/smtp_server.py) in C:\bench\smtp, its
+# messages in C:\bench\smtp\messages; sets smtp_port (the plain listener: no TLS, no
+# login) and smtp_pid. Its size limit is raised past the largest message measured (a 64 MB
+# file is about 87 MB in base64). It ends with this shell, or by bench_smtp_stop.
+bench_smtp_start() {
+  local dir="$bench/smtp"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  QUORVEL_SMTP_LIFETIME=3600 /usr/bin/python3 -c '
+import sys
+sys.path.insert(0, sys.argv.pop(1))
+import smtp_server
+smtp_server.SIZE_LIMIT = 256 * 1024 * 1024
+smtp_server.main()' "$root/tests/smtp" "$dir" bench@test.quorvel unused >"$dir.log" 2>&1 </dev/null &
+  smtp_pid=$!
+  local _
+  for _ in $(seq 400); do [ -f "$dir/ports" ] && break; sleep 0.05; done
+  smtp_port=$(awk '$1 == "plain" { print $2 }' "$dir/ports" 2>/dev/null || true)
+  if [ -z "$smtp_port" ]; then
+    echo "bench: the SMTP server did not start: $(cat "$dir.log")" >&2
+    return 1
+  fi
+}
+bench_smtp_stop() {
+  [ -z "${smtp_pid:-}" ] || kill "$smtp_pid" 2>/dev/null || true
+  smtp_pid=
 }

@@ -1,0 +1,145 @@
+// The SMTP route's baseline: every file of a folder sent as its own message to a
+// server on this machine (no TLS, no login), with one libcurl easy handle reused
+// in a plain curl_easy_perform loop and a read callback. The messages are the
+// route's own: AttachmentMessage, the file streamed in blocks.
+//   bench_smtp_baseline <folder> <port> [upload buffer bytes]
+// (libcurl's default buffer unless given; the route sets 1 MB.)
+// Prints "run=<seconds> cpu=<seconds> peak_ws=<bytes>".
+// First: it undoes windows.h's CopyFile and DeleteFile macros for its own names.
+#include "platform/win32/win32_platform.h"
+// after windows.h, which it needs
+#include <psapi.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <curl/curl.h>
+
+#include "making/mail_command.h"
+#include "making/mail_message.h"
+
+namespace {
+
+double Now() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "smtp baseline: %s\n", what.c_str());
+  std::fflush(stderr);
+  ExitProcess(1);
+}
+
+std::string Utf8(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                    nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+quorvel::platform::DateTime LocalNow() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+double CpuSeconds() {
+  FILETIME created, ended, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
+  auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
+struct Upload {
+  quorvel::AttachmentMessage* message;
+  std::string failure;
+};
+
+size_t OnRead(char* buffer, size_t size, size_t count, void* data) {
+  auto* upload = static_cast<Upload*>(data);
+  const std::optional<size_t> n = upload->message->Read(buffer, size * count, &upload->failure);
+  return n ? *n : CURL_READFUNC_ABORT;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: bench_smtp_baseline <folder> <port> [upload buffer bytes]\n");
+    return 2;
+  }
+  const std::wstring folder = argv[1];
+  struct File {
+    std::string name;
+    std::uint64_t size;
+  };
+  std::vector<File> files;
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      files.push_back({Utf8(data.cFileName), (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow});
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+  }
+  if (files.empty()) Fail("no files");
+
+  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) Fail("curl_global_init");
+  CURL* curl = curl_easy_init();
+  if (!curl) Fail("curl_easy_init");
+  const std::string url = "smtp://127.0.0.1:" + Utf8(argv[2]);
+  curl_slist* rcpt = curl_slist_append(nullptr, "<box@example.com>");
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_MAIL_FROM, "<bench@test.quorvel>");
+  curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(curl, CURLOPT_READFUNCTION, &OnRead);
+  if (argc == 4) curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, static_cast<long>(_wtol(argv[3])));
+
+  quorvel::win32::Win32FileStreams streams;
+  const std::string folderUtf8 = Utf8(folder);
+  const double cpuBefore = CpuSeconds();
+  const double from = Now();
+  for (const File& file : files) {
+    // The message the route makes for the same file and inputs (Gmail Drive subject).
+    quorvel::MailCommandInputs subject;
+    subject.fileName = file.name;
+    subject.fileSize = file.size;
+    quorvel::MailMessage message;
+    message.from = {"Quorvel bench", "bench@test.quorvel"};
+    message.to = {{"", "box@example.com"}};
+    message.subject = quorvel::MailSubject(subject);
+    message.date = LocalNow();
+    message.token = quorvel::NewMessageToken(message.date);
+    message.attachmentName = file.name;
+    std::string whyNot;
+    auto input = streams.OpenForReading(folderUtf8 + "\\" + file.name, &whyNot);
+    if (!input) Fail(file.name + ": " + whyNot);
+    quorvel::AttachmentMessage source(message, std::move(input), file.size);
+    Upload upload{&source, {}};
+    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source.Size()));
+    const CURLcode code = curl_easy_perform(curl);
+    if (code != CURLE_OK) Fail(file.name + ": " + curl_easy_strerror(code) + " " + upload.failure);
+  }
+  const double run = Now() - from;
+  const double cpu = CpuSeconds() - cpuBefore;
+  curl_easy_cleanup(curl);
+  curl_slist_free_all(rcpt);
+  PROCESS_MEMORY_COUNTERS memory{sizeof memory};
+  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+  std::printf("run=%.6f cpu=%.6f peak_ws=%zu\n", run, cpu, static_cast<size_t>(memory.PeakWorkingSetSize));
+  return 0;
+}
