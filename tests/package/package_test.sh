@@ -78,23 +78,26 @@ ok &= "Quorvel" in z.read("Quorvel-guide-ru.txt").decode("utf-8-sig")
 sys.exit(0 if ok else 1)
 PY
 
-# libcurl's notice comes from the folder of the libcurl the exe is linked with;
-# linked without it, the packing fails. A tree whose link step names a libcurl:
-fake="$work/curl-linked-tree" curl_dir="$work/curl-8.0.0-mingw"
-mkdir -p "$fake/src/app" "$curl_dir/lib"
+# libcurl's notice comes from beside the libcurl the exe is linked with (the
+# one scripts/setup builds into its cache). The program's zip carries that
+# very text; a link step naming a libcurl whose folder has none fails the packing.
+linked=$(grep -m1 -o '[^ ]*/lib/libcurl\.a' "$tree/build.ninja") || die "the program links no libcurl"
+curl_dir=${linked%/lib/libcurl.a}
+check "the program's zip carries the linked libcurl's own notice" python3 - "$work/suite/$zip_name" "$curl_dir/COPYING" <<'PY'
+import sys, zipfile
+notices = zipfile.ZipFile(sys.argv[1]).read("THIRD-PARTY-NOTICES.txt").decode("utf-8-sig").replace("\r\n", "\n")
+with open(sys.argv[2], encoding="utf-8", errors="replace") as f:
+    notice = f.read().strip()
+sys.exit(0 if notice and notice in notices else 1)
+PY
+fake="$work/tree-linking-a-bare-libcurl" bare="$work/libcurl-without-notice"
+mkdir -p "$fake/src/app" "$bare/lib"
 grep '^CMAKE_PROJECT_VERSION:' "$tree/CMakeCache.txt" >"$fake/CMakeCache.txt"
 cp "$tree/src/app/Quorvel.exe" "$fake/src/app/"
 printf 'build src/app/Quorvel.exe: CXX_EXECUTABLE_LINKER__Quorvel_Release main.obj | %s/lib/libcurl.a\n  LINK_LIBRARIES = %s/lib/libcurl.a -lws2_32\n' \
-  "$curl_dir" "$curl_dir" >"$fake/build.ninja"
+  "$bare" "$bare" >"$fake/build.ninja"
 check "libcurl linked without its notice fails the packing" \
-  bash -c "! python3 '$source_dir/scripts/lib/package.py' --build '$fake' --out '$work/curl-out' --no-msi 2>/dev/null"
-printf 'COPYRIGHT AND PERMISSION NOTICE\n\nThe notice of this libcurl.\n' >"$curl_dir/COPYING"
-pack "$fake" "$work/curl-out" --no-msi || fail "packing with libcurl's notice failed"
-notices_of() { python3 -c 'import sys, zipfile; sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(
-  "THIRD-PARTY-NOTICES.txt").decode("utf-8-sig"))' "$1"; }
-check "libcurl's notice is shipped" grep -q 'The notice of this libcurl' <(notices_of "$work/curl-out/$zip_name")
-# The real program sends through SMTP with libcurl: its zip carries curl's own notice.
-check "the program's zip carries libcurl's notice" grep -q 'Daniel Stenberg' <(notices_of "$work/suite/$zip_name")
+  bash -c "! python3 '$source_dir/scripts/lib/package.py' --build '$fake' --out '$work/bare-out' --no-msi 2>/dev/null"
 
 # --- Wine --------------------------------------------------------------------
 source "$source_dir/scripts/lib/wine.sh"
