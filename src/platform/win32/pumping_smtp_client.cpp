@@ -4,6 +4,8 @@
 #include <exception>
 #include <thread>
 
+#include "platform/win32/win32_platform.h"
+
 namespace quorvel::win32 {
 namespace {
 
@@ -41,18 +43,7 @@ void PumpingSmtpClient::RunAside(const std::function<void()>& work, HANDLE repor
   bool quit = false;
   WPARAM quitCode = 0;
   for (;;) {
-    MSG msg;
-    while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        // The program's own loop must still see it; nothing more is pumped.
-        quit = true;
-        quitCode = msg.wParam;
-        break;
-      }
-      if (hook_ && hook_(msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    if (!quit) quit = PumpWaitingMessages(hook_, quitCode);
     const DWORD woke = quit ? WaitForMultipleObjects(count, handles, FALSE, INFINITE)
                             : MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT,
                                                           MWMO_INPUTAVAILABLE);
@@ -82,11 +73,13 @@ platform::SmtpOutcome PumpingSmtpClient::Send(const platform::SmtpAccount& accou
                                               const std::atomic<bool>* abort) {
   Event reported(false);
   std::atomic<std::uint64_t> sent{0};
+  std::atomic<std::uint64_t> signalled{~std::uint64_t{0}};
   std::function<void(std::uint64_t)> onWorker;
   if (progress && reported.handle) {
+    // libcurl reports often while nothing moves: the window wakes only for bytes gone.
     onWorker = [&](std::uint64_t bytes) {
       sent = bytes;
-      SetEvent(reported.handle);
+      if (signalled.exchange(bytes) != bytes) SetEvent(reported.handle);
     };
   }
   std::uint64_t shown = ~std::uint64_t{0};

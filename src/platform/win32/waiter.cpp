@@ -11,6 +11,20 @@ DWORD WaitSlice(std::uint64_t remaining) {
 
 }  // namespace
 
+bool PumpWaitingMessages(const std::function<bool(MSG&)>& hook, WPARAM& quitCode, const bool* stop) {
+  MSG msg;
+  while (!(stop && *stop) && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      quitCode = msg.wParam;
+      return true;
+    }
+    if (hook && hook(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return false;
+}
+
 void Win32Waiter::Pause(std::uint64_t milliseconds) {
   const std::uint64_t deadline = GetTickCount64() + milliseconds;
   bool quit = false;
@@ -18,18 +32,7 @@ void Win32Waiter::Pause(std::uint64_t milliseconds) {
   pausing_ = true;
   interrupted_ = false;
   for (;;) {
-    MSG msg;
-    while (!quit && !interrupted_ && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        // The program's own loop must still see it; nothing more is pumped.
-        quit = true;
-        quitCode = msg.wParam;
-        break;
-      }
-      if (hook_ && hook_(msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    if (!quit) quit = PumpWaitingMessages(hook_, quitCode, &interrupted_);
     std::uint64_t now = GetTickCount64();
     if (now >= deadline || interrupted_) break;
     if (quit) {

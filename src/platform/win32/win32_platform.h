@@ -57,6 +57,12 @@ class Win32Clock : public platform::Clock {
   platform::DateTime Now() override;
 };
 
+// Dispatches the thread's waiting messages, each offered to hook first (true:
+// handled), until none is left or *stop turns true. True when WM_QUIT came:
+// nothing more is pumped then, and quitCode gets its code for the program's
+// own loop, which must still see it.
+bool PumpWaitingMessages(const std::function<bool(MSG&)>& hook, WPARAM& quitCode, const bool* stop = nullptr);
+
 class Win32Waiter : public platform::Waiter {
  public:
   // Offered each message before it is translated and dispatched; true when
