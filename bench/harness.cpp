@@ -14,6 +14,7 @@
 #include <windows.h>
 // after windows.h, which they need
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <string>
@@ -191,6 +192,29 @@ double CpuSeconds(HANDLE process) {
   return seconds(kernel) + seconds(user);
 }
 
+// The CPU time of the process's live threads, summed. Wine's GetProcessTimes for
+// another process leaves out the time of threads still running, so a program that
+// sends on a worker thread would look idle.
+double ThreadCpuSeconds(DWORD processId) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) Fail(L"no thread snapshot");
+  double total = 0;
+  THREADENTRY32 entry{sizeof entry};
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != processId) continue;
+    HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+    if (!thread) continue;
+    FILETIME created, ended, kernel, user;
+    if (GetThreadTimes(thread, &created, &ended, &kernel, &user)) {
+      for (const FILETIME* t : {&kernel, &user})
+        total += static_cast<double>((ULONGLONG{t->dwHighDateTime} << 32) | t->dwLowDateTime) / 1e7;
+    }
+    CloseHandle(thread);
+  }
+  CloseHandle(snapshot);
+  return total;
+}
+
 int StartMode(const std::wstring& exe, const std::wstring& workdir, const std::wstring& title,
               const std::wstring& args) {
   Target target = Start(exe, workdir, args);
@@ -221,10 +245,19 @@ void Command(HWND form, HWND control, int code) {
   SendMessageW(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
 }
 
+// Waits on the folder's change notification rather than polling it, so that the
+// wait itself puts no load on the Wine server the measured program shares. Boxes of
+// the target are looked for at each wake-up and at least four times a second.
 void WaitForMessages(const std::wstring& messageDir, int count, const Target* target, HWND startButton) {
   const double deadline = Now() + kTimeoutMs / 1000.0;
+  HANDLE change = FindFirstChangeNotificationW(messageDir.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
+  if (change == INVALID_HANDLE_VALUE) Fail(L"no change notification for " + messageDir);
   for (;;) {
-    if (CountFiles(messageDir) >= count && (!startButton || IsWindowEnabled(startButton))) return;
+    if (CountFiles(messageDir) >= count) {
+      // All stored: now only the button, a short while at most.
+      while (startButton && !IsWindowEnabled(startButton) && Now() < deadline) Sleep(1);
+      if (!startButton || IsWindowEnabled(startButton)) break;
+    }
     if (target) {
       Search search{target->process.dwProcessId, nullptr};
       std::wstring none;
@@ -233,8 +266,9 @@ void WaitForMessages(const std::wstring& messageDir, int count, const Target* ta
       FailOnBox(search);
     }
     if (Now() > deadline) Fail(L"the messages never came");
-    Sleep(5);
+    if (WaitForSingleObject(change, 250) == WAIT_OBJECT_0) FindNextChangeNotification(change);
   }
+  FindCloseChangeNotification(change);
 }
 
 size_t PeakWorkingSet(HANDLE process) {
@@ -276,12 +310,16 @@ int RunMode(const std::wstring& exe, const std::wstring& workdir, const std::wst
   if (CountFiles(messageDir) != 0) Fail(L"the message folder is not empty");
 
   const size_t idlePeak = PeakWorkingSet(target.process.hProcess);
-  const double cpuBefore = CpuSeconds(target.process.hProcess);
+  // Through the server the sending runs on a worker that outlives the measurement.
+  auto cpuNow = [&] {
+    return smtpItem.empty() ? CpuSeconds(target.process.hProcess) : ThreadCpuSeconds(target.process.dwProcessId);
+  };
+  const double cpuBefore = cpuNow();
   const double from = Now();
   PostMessageW(form, WM_COMMAND, MAKEWPARAM(ids::IDC_But_Start, BN_CLICKED), reinterpret_cast<LPARAM>(start));
   WaitForMessages(messageDir, count, &target, start);
   const double run = Now() - from;
-  const double cpu = CpuSeconds(target.process.hProcess) - cpuBefore;
+  const double cpu = cpuNow() - cpuBefore;
   const size_t peak = PeakWorkingSet(target.process.hProcess);
   CloseAndWait(target, form);
   if (smtpItem.empty()) {

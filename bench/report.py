@@ -176,31 +176,35 @@ def build(samples, header):
     rec.target("drop, 10,000 files onto 20,000, against DragQueryFileW alone", ratio(qd, bd), 1.2, "×")
 
     # The SMTP route.
-    qm, bm = m("smtp.quorvel", "run"), m("smtp.baseline", "run")
+    qm, bm, sm = m("smtp.quorvel", "run"), m("smtp.baseline", "run"), m("smtp.select", "run")
     n, kb = 50, 256
     rec.out(f"### 6. Sending run through SMTP, period 0, {n} files of {kb} kB "
             f"({rec.count('smtp.quorvel')} runs each)")
     rec.out()
-    rec.out("| Quorvel's run | plain curl_easy_perform loop | ratio | Quorvel's CPU | loop's CPU | throughput, Quorvel |")
+    rec.out("Two loops with the same libcurl and the same messages: one calls curl_easy_perform, the other "
+            "waits as the route does (libcurl's multi interface and select). Stalls are the gaps between "
+            "consecutive stored messages (the server's file times) of half a second or more; the steady time "
+            "is the other gaps summed, 49 of them without a stall.")
+    rec.out()
+    rec.out("| | Quorvel | curl_easy_perform loop | ratio | loop waiting with select | ratio |")
     rec.out("|---|---|---|---|---|---|")
+
+    def row(name, key, show):
+        q, b, s2 = (m(label, key) for label in ("smtp.quorvel", "smtp.baseline", "smtp.select"))
+        rec.out(f"| {name} | {show(q)} | {show(b)} | {fmt_ratio(ratio(q, b))} | {show(s2)} | "
+                f"{fmt_ratio(ratio(q, s2))} |")
+
+    row("whole run", "run", ms)
+    row("steady time", "steady", ms)
+    row("CPU time, the run", "cpu", ms)
+    count = lambda v: "–" if v is None else f"{v:g}"
+    rec.out(f"| stalls a run (median) | {count(m('smtp.quorvel', 'stalls'))} | "
+            f"{count(m('smtp.baseline', 'stalls'))} | | {count(m('smtp.select', 'stalls'))} | |")
     # Each message: the file in base64 lines of 76 characters and CR LF, plus headers.
     mb = n * (kb * 1024 + 2) // 3 * 4 * 78 / 76 / MB
-    rec.out(f"| {ms(qm)} | {ms(bm)} | {fmt_ratio(ratio(qm, bm))} | {ms(m('smtp.quorvel', 'cpu'))} | "
-            f"{ms(m('smtp.baseline', 'cpu'))} | {'–' if qm is None else f'{mb / qm:.1f} MB/s'} |")
-    qst, bst = m("smtp.quorvel", "steady"), m("smtp.baseline", "steady")
-    if qst is not None or bst is not None:
+    if qm is not None:
         rec.out()
-        rec.out("Without the stalls: the gaps between consecutive stored messages (the server's file times) "
-                "of half a second or more are stalls (each just over a second: libcurl under Wine, most likely "
-                "waiting out the one-second poll of curl_easy_perform); "
-                "the other gaps summed are the steady time of 49 messages.")
-        rec.out()
-        rec.out("| | Quorvel | plain loop | ratio |")
-        rec.out("|---|---|---|---|")
-        rec.out(f"| steady time, 49 gaps | {ms(qst)} | {ms(bst)} | {fmt_ratio(ratio(qst, bst))} |")
-        qn, bn = m("smtp.quorvel", "stalls"), m("smtp.baseline", "stalls")
-        rec.out(f"| stalls a run (median) | {'–' if qn is None else f'{qn:g}'} | "
-                f"{'–' if bn is None else f'{bn:g}'} | |")
+        rec.out(f"Throughput, Quorvel: {mb / qm:.1f} MB/s.")
     rec.out()
     rec.out("| one file through SMTP | run | peak working set when idle before | after the run | grown |")
     rec.out("|---|---|---|---|---|")
@@ -214,7 +218,7 @@ def build(samples, header):
                 f"{'–' if peak is None else f'{peak / MB:.1f} MB'} | {'–' if grown is None else f'{grown:.1f} MB'} |")
     rec.out()
     rec.target("SMTP run, 50 files of 256 kB, against a plain curl_easy_perform loop", ratio(qm, bm), 1.1, "×")
-    rec.target("SMTP run, the same without the stalls (steady time)", ratio(qst, bst), 1.1, "×")
+    rec.target("SMTP run, the same, against the loop waiting with select", ratio(qm, sm), 1.1, "×")
     p16, p64 = peaks["16m"][1], peaks["64m"][1]
     rec.target("SMTP, peak working set, 64 MB file against 16 MB",
                None if p16 is None or p64 is None else (p64 - p16) / MB, 4, " MB")

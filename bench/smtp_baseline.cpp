@@ -2,8 +2,10 @@
 // server on this machine (no TLS, no login), with one libcurl easy handle reused
 // in a plain curl_easy_perform loop and a read callback. The messages are the
 // route's own: AttachmentMessage, the file streamed in blocks.
-//   bench_smtp_baseline <folder> <port> [upload buffer bytes]
-// (libcurl's default buffer unless given; the route sets 1 MB.)
+//   bench_smtp_baseline [--select] <folder> <port> [upload buffer bytes]
+// (libcurl's default buffer unless given; the route sets 1 MB.) With --select each
+// message goes through the route's own transfer loop (PerformTransfer: libcurl's
+// multi interface and select) instead of curl_easy_perform.
 // Prints "run=<seconds> cpu=<seconds> peak_ws=<bytes>".
 // First: it undoes windows.h's CopyFile and DeleteFile macros for its own names.
 #include "platform/win32/win32_platform.h"
@@ -18,6 +20,7 @@
 
 #include "making/mail_command.h"
 #include "making/mail_message.h"
+#include "platform/win32/smtp/curl_transfer.h"
 
 namespace {
 
@@ -75,8 +78,10 @@ size_t OnRead(char* buffer, size_t size, size_t count, void* data) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  const bool useSelect = argc > 1 && std::wstring(argv[1]) == L"--select";
+  if (useSelect) --argc, ++argv;
   if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: bench_smtp_baseline <folder> <port> [upload buffer bytes]\n");
+    std::fprintf(stderr, "usage: bench_smtp_baseline [--select] <folder> <port> [upload buffer bytes]\n");
     return 2;
   }
   const std::wstring folder = argv[1];
@@ -98,7 +103,8 @@ int wmain(int argc, wchar_t** argv) {
 
   if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) Fail("curl_global_init");
   CURL* curl = curl_easy_init();
-  if (!curl) Fail("curl_easy_init");
+  CURLM* multi = curl_multi_init();
+  if (!curl || !multi) Fail("curl_easy_init");
   const std::string url = "smtp://127.0.0.1:" + Utf8(argv[2]);
   curl_slist* rcpt = curl_slist_append(nullptr, "<box@example.com>");
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -131,12 +137,13 @@ int wmain(int argc, wchar_t** argv) {
     Upload upload{&source, {}};
     curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(source.Size()));
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = useSelect ? quorvel::win32::PerformTransfer(multi, curl) : curl_easy_perform(curl);
     if (code != CURLE_OK) Fail(file.name + ": " + curl_easy_strerror(code) + " " + upload.failure);
   }
   const double run = Now() - from;
   const double cpu = CpuSeconds() - cpuBefore;
   curl_easy_cleanup(curl);
+  curl_multi_cleanup(multi);
   curl_slist_free_all(rcpt);
   PROCESS_MEMORY_COUNTERS memory{sizeof memory};
   GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);

@@ -1,8 +1,7 @@
 #include "platform/win32/pumping_smtp_client.h"
 
 #include <atomic>
-#include <exception>
-#include <thread>
+#include <utility>
 
 #include "platform/win32/win32_platform.h"
 
@@ -22,42 +21,88 @@ struct Event {
 
 }  // namespace
 
+PumpingSmtpClient::Worker::~Worker() {
+  if (thread.joinable()) {
+    ending = true;
+    SetEvent(job);
+    thread.join();
+  }
+  if (job) CloseHandle(job);
+  if (done) CloseHandle(done);
+}
+
+PumpingSmtpClient::~PumpingSmtpClient() = default;
+
+// The worker, started at the first exchange; null when Windows gives no events.
+PumpingSmtpClient::Worker* PumpingSmtpClient::StartedWorker() {
+  if (worker_) return worker_.get();
+  auto w = std::make_unique<Worker>();
+  w->job = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  w->done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (!w->job || !w->done) return nullptr;
+  Worker* raw = w.get();
+  w->thread = std::thread([raw] {
+    for (;;) {
+      WaitForSingleObject(raw->job, INFINITE);
+      if (raw->ending) return;
+      try {
+        raw->work();
+      } catch (...) {
+        raw->failure = std::current_exception();
+      }
+      SetEvent(raw->done);
+    }
+  });
+  worker_ = std::move(w);
+  return worker_.get();
+}
+
 void PumpingSmtpClient::RunAside(const std::function<void()>& work, HANDLE report,
                                  const std::function<void()>& onReport) {
-  Event done(true);
-  if (!done.handle) {
-    work();  // no event to wait on: the exchange holds the window, but it is made
+  // An exchange asked for while one is under way (from a message handled
+  // meanwhile) or without a worker is done here: it holds the window, but it is made.
+  Worker* worker = busy_ ? nullptr : StartedWorker();
+  if (!worker) {
+    work();
+    if (onReport) onReport();
     return;
   }
-  std::exception_ptr failure;
-  std::thread worker([&] {
-    try {
-      work();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    SetEvent(done.handle);
-  });
-  HANDLE handles[2] = {done.handle, report};
-  const DWORD count = report ? 2 : 1;
+  busy_ = true;
+  worker->work = work;
+  worker->failure = nullptr;
+  SetEvent(worker->job);
+  HANDLE handles[2] = {worker->done, report};
+  // Progress is shown at most every kReportGapMs: more is no news to the eye,
+  // and each showing costs the window a wake-up. A report that comes meanwhile
+  // waits, signalled, for the next turn.
+  constexpr ULONGLONG kReportGapMs = 50;
+  ULONGLONG nextReport = 0;
   bool quit = false;
   WPARAM quitCode = 0;
   for (;;) {
     if (!quit) quit = PumpWaitingMessages(hook_, quitCode);
-    const DWORD woke = quit ? WaitForMultipleObjects(count, handles, FALSE, INFINITE)
-                            : MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT,
+    const ULONGLONG now = GetTickCount64();
+    const bool reportDue = report && now >= nextReport;
+    const DWORD count = reportDue ? 2 : 1;
+    const DWORD timeout = report && !reportDue ? static_cast<DWORD>(nextReport - now) : INFINITE;
+    const DWORD woke = quit ? WaitForMultipleObjects(count, handles, FALSE, timeout)
+                            : MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT,
                                                           MWMO_INPUTAVAILABLE);
     if (woke == WAIT_OBJECT_0) break;
-    if (woke == WAIT_OBJECT_0 + 1 && onReport) onReport();
+    if (woke == WAIT_OBJECT_0 + 1 && count == 2) {
+      if (onReport) onReport();
+      nextReport = GetTickCount64() + kReportGapMs;
+    }
     if (woke == WAIT_FAILED) {
-      WaitForSingleObject(done.handle, INFINITE);
+      WaitForSingleObject(worker->done, INFINITE);
       break;
     }
   }
-  worker.join();
+  busy_ = false;
+  worker->work = nullptr;
   if (onReport) onReport();  // the last report may have come with the end
   if (quit) PostQuitMessage(static_cast<int>(quitCode));
-  if (failure) std::rethrow_exception(failure);
+  if (std::exception_ptr failure = std::exchange(worker->failure, nullptr)) std::rethrow_exception(failure);
 }
 
 platform::SmtpOutcome PumpingSmtpClient::Check(const platform::SmtpAccount& account) {

@@ -1,14 +1,19 @@
 #pragma once
 // Sending without freezing the window: another client's exchange runs on one
 // worker thread while the calling (window) thread goes on handling its
-// messages, as the pause between messages does. The client is synchronous,
+// messages, as the pause between messages does. One worker serves every
+// exchange of the client's life: a thread for each message cost more than a
+// message's own work on the loopback. The client is synchronous,
 // so a worker is simpler and safer than driving libcurl's multi interface
 // from the window's loop; the wait costs nothing while idle (the thread
 // sleeps in MsgWaitForMultipleObjectsEx until a message, a progress report
 // or the end comes).
 #include <windows.h>
 
+#include <exception>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include "platform/smtp.h"
 
@@ -21,6 +26,9 @@ class PumpingSmtpClient : public platform::SmtpClient {
 
   explicit PumpingSmtpClient(platform::SmtpClient& inner, MessageHook hook = {})
       : inner_(inner), hook_(std::move(hook)) {}
+  ~PumpingSmtpClient() override;
+  PumpingSmtpClient(const PumpingSmtpClient&) = delete;
+  PumpingSmtpClient& operator=(const PumpingSmtpClient&) = delete;
 
   platform::SmtpOutcome Check(const platform::SmtpAccount& account) override;
   // progress runs on the calling thread, between the messages it handles.
@@ -35,8 +43,22 @@ class PumpingSmtpClient : public platform::SmtpClient {
   // it is done; onReport runs here each time report is signalled.
   void RunAside(const std::function<void()>& work, HANDLE report, const std::function<void()>& onReport);
 
+  // The worker and what passes between it and the calling thread.
+  struct Worker {
+    ~Worker();
+    HANDLE job = nullptr;   // set when work is waiting or the worker must end
+    HANDLE done = nullptr;  // set when the work has been done
+    std::function<void()> work;
+    std::exception_ptr failure;
+    bool ending = false;
+    std::thread thread;
+  };
+  Worker* StartedWorker();
+
   platform::SmtpClient& inner_;
   MessageHook hook_;
+  std::unique_ptr<Worker> worker_;
+  bool busy_ = false;  // an exchange is under way on the worker
 };
 
 }  // namespace quorvel::win32

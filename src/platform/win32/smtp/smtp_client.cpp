@@ -9,6 +9,7 @@
 
 #include "platform/smtp_reply.h"
 #include "platform/win32/encoding.h"
+#include "platform/win32/smtp/curl_transfer.h"
 #include "platform/win32/win32_platform.h"
 
 namespace quorvel::win32 {
@@ -100,6 +101,7 @@ SmtpOutcome Refusal(Kind kind, std::string detail) {
 // One easy handle, its connection kept open between transfers, and the state
 // of the transfer running on it.
 struct Win32SmtpClient::Connection {
+  CURLM* multi = nullptr;  // holds the connection between transfers
   CURL* curl = nullptr;
   SmtpAccount account;
   char error[CURL_ERROR_SIZE] = {};
@@ -124,9 +126,12 @@ struct Win32SmtpClient::Connection {
   ULONGLONG stallMs = 0;
 
   ~Connection() {
-    if (curl) curl_easy_cleanup(curl);  // QUIT on a connection still open
+    if (curl) curl_easy_cleanup(curl);
+    if (multi) curl_multi_cleanup(multi);  // QUIT on a connection still open
     Wipe(account.password);
   }
+
+  CURLcode Perform() { return PerformTransfer(multi, curl); }
 
   void StartTransfer() {
     error[0] = 0;
@@ -229,8 +234,10 @@ std::unique_ptr<Win32SmtpClient::Connection> Open(const SmtpAccount& account, co
     *refusal = Refusal(Kind::Failed, problem);
     return nullptr;
   }
-  std::string authorities = SystemRootsPem();
-  if (!account.caFile.empty()) {
+  // The roots matter only to TLS; a plain connection (this machine only) needs none.
+  const bool tls = account.security != platform::SmtpSecurity::None;
+  std::string authorities = tls ? SystemRootsPem() : std::string();
+  if (tls && !account.caFile.empty()) {
     std::string own, whyNot;
     if (!ReadWholeFile(account.caFile, own, &whyNot)) {
       *refusal = Refusal(Kind::TlsFailed, "не удалось прочитать файл сертификатов " + account.caFile + ": " + whyNot);
@@ -242,8 +249,9 @@ std::unique_ptr<Win32SmtpClient::Connection> Open(const SmtpAccount& account, co
   auto c = std::make_unique<Win32SmtpClient::Connection>();
   c->account = account;
   c->stallMs = static_cast<ULONGLONG>(limits.stallSeconds) * 1000;
+  c->multi = curl_multi_init();
   c->curl = curl_easy_init();
-  if (!c->curl) {
+  if (!c->multi || !c->curl) {
     *refusal = Refusal(Kind::Failed, "libcurl не запустился");
     return nullptr;
   }
@@ -260,8 +268,10 @@ std::unique_ptr<Win32SmtpClient::Connection> Open(const SmtpAccount& account, co
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   // Revocation is checked where the lists can be reached; an unreachable list is no refusal.
   curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
-  curl_blob blob{authorities.data(), authorities.size(), CURL_BLOB_COPY};
-  curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
+  if (tls) {
+    curl_blob blob{authorities.data(), authorities.size(), CURL_BLOB_COPY};
+    curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
+  }
   if (!account.login.empty()) {
     curl_easy_setopt(h, CURLOPT_USERNAME, account.login.c_str());
     curl_easy_setopt(h, CURLOPT_PASSWORD, account.password.c_str());
@@ -359,7 +369,7 @@ SmtpOutcome Win32SmtpClient::Check(const SmtpAccount& account) {
   // (CONNECT_ONLY would end the connection without QUIT.)
   curl_easy_setopt(c->curl, CURLOPT_CUSTOMREQUEST, "NOOP");
   curl_easy_setopt(c->curl, CURLOPT_WRITEFUNCTION, &Connection::OnBody);
-  outcome = Outcome(*c, curl_easy_perform(c->curl));
+  outcome = Outcome(*c, c->Perform());
   // The NOOP's 250 is no news: the login's reply says more.
   if (outcome.kind == Kind::Accepted && c->loggedIn) {
     outcome.code = c->loginReply.code;
@@ -426,7 +436,7 @@ SmtpOutcome Win32SmtpClient::Transfer(Connection& c, const std::string& from,
   curl_easy_setopt(h, CURLOPT_READDATA, &c);
   // SIZE= goes with MAIL FROM when the server announces SIZE.
   curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(c.size));
-  CURLcode result = curl_easy_perform(h);
+  CURLcode result = c.Perform();
   curl_easy_setopt(h, CURLOPT_MAIL_RCPT, nullptr);
   curl_slist_free_all(to);
   SmtpOutcome outcome = Outcome(c, result);
