@@ -250,6 +250,8 @@ void Command(HWND form, HWND control, int code) {
 // the target are looked for at each wake-up and at least four times a second.
 void WaitForMessages(const std::wstring& messageDir, int count, const Target* target, HWND startButton) {
   const double deadline = Now() + kTimeoutMs / 1000.0;
+  // The stand-in makes its folder at its first message; made here, it can be watched from the start.
+  CreateDirectoryW(messageDir.c_str(), nullptr);
   HANDLE change = FindFirstChangeNotificationW(messageDir.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
   if (change == INVALID_HANDLE_VALUE) Fail(L"no change notification for " + messageDir);
   for (;;) {
