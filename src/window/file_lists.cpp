@@ -391,7 +391,13 @@ void FileLists::SetSelected(int index, bool selected) {
     SetWindowSubclass(file_, FileBoxProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
     InvalidateRect(file_, nullptr, FALSE);  // so that the paint comes
   }
-  SendMessageW(file_, LB_SETSEL, selected ? TRUE : FALSE, index);
+  // Selecting, LB_SETSEL also moves the caret there and scrolls the list to it, item by
+  // item (half a millisecond each under Wine); a range of one item selects it alone.
+  if (selected) {
+    SendMessageW(file_, LB_SELITEMRANGEEX, index, index);
+  } else {
+    SendMessageW(file_, LB_SETSEL, FALSE, index);
+  }
 }
 
 void FileLists::EndDeferredSelection() {
