@@ -120,7 +120,9 @@ class Win32ProcessesFolder : public Win32ProcessesTest, public ::testing::WithPa
 // that exists, and a folder that is not there never fails the start.
 TEST_P(Win32ProcessesFolder, StartsTheProgramInTheGivenFolder) {
   std::string folder = GetParam().folder[0] ? dir / GetParam().folder : std::string();
-  if (GetParam().exists) ASSERT_TRUE(CreateDirectoryW(Widen(folder).c_str(), nullptr));
+  if (GetParam().exists) {
+    ASSERT_TRUE(CreateDirectoryW(Widen(folder).c_str(), nullptr));
+  }
   std::string whyNot;
   ASSERT_TRUE(processes.Start(client, Line(), folder, &whyNot)) << whyNot;
 
