@@ -11,7 +11,7 @@ ports and writes them to FOLDER/ports ("name port" lines, written whole):
   unknownca  STARTTLS with a self-signed certificate for 127.0.0.1
   plain      no TLS and no AUTH, for a server on this machine
 SIZE is announced (40 MB). Each accepted message goes to FOLDER/messages/<id>.eml;
-FOLDER/events gets one line per EHLO, MAIL FROM and QUIT. The recipient's local part
+FOLDER/events gets one line per EHLO, AUTH, MAIL FROM and QUIT. The recipient's local part
 makes it misbehave: toolarge (552 to the data), quota (550 5.4.5 to the data),
 busy (421 and a closed connection the first time, accepted after), drop (the
 connection closed in the middle of the data), closeafter (accepted, then
@@ -137,6 +137,7 @@ async def serve(folder, user, password):
     handler = Handler(folder)
 
     def authenticator(server, session, envelope, mechanism, auth_data):
+        handler.event("AUTH " + mechanism)
         ok = isinstance(auth_data, LoginPassword) and auth_data.login == user.encode() \
             and auth_data.password == password.encode()
         return AuthResult(success=ok, handled=False)

@@ -305,19 +305,29 @@ TEST_F(Win32SmtpClientTest, NoServerListeningIsAConnectionRefused) {
 TEST_F(Win32SmtpClientTest, CertificatesAreCheckedForTheAuthorityAndTheName) {
   SmtpAccount account = Account("starttls");
   account.caFile.clear();  // the test's authority is in no system store
+  // The refusal names the certificate's subject and issuer.
   SmtpOutcome o = Check(account);
   EXPECT_EQ(o.kind, Kind::CertificateUntrusted);
-  EXPECT_EQ(o.detail, "сертификат выдан неизвестным центром сертификации");
+  EXPECT_EQ(o.detail,
+            "сертификат выдан неизвестным центром сертификации; в сертификате: «CN=127.0.0.1», "
+            "издатель: «CN=Quorvel Test Authority»");
 
   o = Check(Account("unknownca"));
   EXPECT_EQ(o.kind, Kind::CertificateUntrusted);
-  EXPECT_EQ(o.detail, "сертификат выдан неизвестным центром сертификации");
+  EXPECT_EQ(o.detail,
+            "сертификат выдан неизвестным центром сертификации; в сертификате: «CN=127.0.0.1», "
+            "издатель: «CN=127.0.0.1»");
 
+  // The connection that reads the names carries no login.
+  const int logins = Count(Server().Events(), "AUTH");
   StringSource message(kMessage);
   o = Send(Account("wronghost"), "someone@test.quorvel", message);
   EXPECT_EQ(o.kind, Kind::CertificateUntrusted);
-  EXPECT_EQ(o.detail, "сертификат выдан не для имени localhost");
+  EXPECT_EQ(o.detail,
+            "сертификат выдан не для имени localhost; в сертификате: «CN=another.example», "
+            "издатель: «CN=Quorvel Test Authority»");
   EXPECT_EQ(message.reads, 0);
+  EXPECT_EQ(Count(Server().Events(), "AUTH"), logins);
 
   account = Account("starttls");
   account.caFile = Server().folder + "\\missing.pem";

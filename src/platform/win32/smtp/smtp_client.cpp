@@ -358,6 +358,51 @@ SmtpOutcome Outcome(Win32SmtpClient::Connection& c, CURLcode result) {
   }
 }
 
+// A name from the server's certificate, fit to be shown: one line, not too long.
+std::string ShownName(std::string_view name) {
+  std::string shown;
+  for (char ch : name.substr(0, 200)) shown += static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f ? ' ' : ch;
+  return shown;
+}
+
+// Names the certificate a refused server presents: its subject and issuer, read
+// over a second connection that checks nothing and carries nothing of the
+// account (no login, no message), only for the box to show whom the
+// certificate names. libcurl fills its certificate information only after a
+// handshake that succeeded.
+void NameTheCertificate(SmtpOutcome& outcome, const SmtpAccount& account, const SmtpTimeLimits& limits) {
+  CURLM* multi = curl_multi_init();
+  CURL* h = curl_easy_init();
+  if (multi && h) {
+    curl_easy_setopt(h, CURLOPT_URL, platform::SmtpUrl(account).c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(h, CURLOPT_CERTINFO, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECT_ONLY, 1L);  // greeting, EHLO and STARTTLS, nothing more
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.connectSeconds);
+    curl_certinfo* info = nullptr;
+    if (PerformTransfer(multi, h) == CURLE_OK && curl_easy_getinfo(h, CURLINFO_CERTINFO, &info) == CURLE_OK &&
+        info && info->num_of_certs > 0) {
+      std::string subject, issuer;
+      for (curl_slist* field = info->certinfo[0]; field; field = field->next) {
+        std::string_view line = field->data;
+        if (line.rfind("Subject:", 0) == 0) subject = ShownName(line.substr(8));
+        if (line.rfind("Issuer:", 0) == 0) issuer = ShownName(line.substr(7));
+      }
+      if (!subject.empty()) {
+        outcome.detail += "; в сертификате: «" + subject + "»";
+        if (!issuer.empty()) outcome.detail += ", издатель: «" + issuer + "»";
+      }
+    }
+  }
+  if (h) curl_easy_cleanup(h);
+  if (multi) curl_multi_cleanup(multi);
+}
+
 }  // namespace
 
 SmtpOutcome Win32SmtpClient::Check(const SmtpAccount& account) {
@@ -370,6 +415,7 @@ SmtpOutcome Win32SmtpClient::Check(const SmtpAccount& account) {
   curl_easy_setopt(c->curl, CURLOPT_CUSTOMREQUEST, "NOOP");
   curl_easy_setopt(c->curl, CURLOPT_WRITEFUNCTION, &Connection::OnBody);
   outcome = Outcome(*c, c->Perform());
+  if (outcome.kind == Kind::CertificateUntrusted) NameTheCertificate(outcome, account, limits_);
   // The NOOP's 250 is no news: the login's reply says more.
   if (outcome.kind == Kind::Accepted && c->loggedIn) {
     outcome.code = c->loginReply.code;
@@ -413,6 +459,7 @@ SmtpOutcome Win32SmtpClient::Send(const SmtpAccount& account, const std::string&
   }
   // After a failure the next message starts on a new connection.
   if (outcome.kind != Kind::Accepted) Close();
+  if (outcome.kind == Kind::CertificateUntrusted) NameTheCertificate(outcome, account, limits_);
   return outcome;
 }
 
