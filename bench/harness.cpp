@@ -8,16 +8,21 @@
 //       window's controls, until <count> messages are in messagedir and the window is unlocked
 //   harness starts <mail client> <workdir> <messagedir> <count>
 //       the same messages by bare starts of the mail client, one per file of workdir
-//   harness smtp <Quorvel.exe> <workdir> <messagedir> <count> <account item>
+//   harness smtp <Quorvel.exe> <workdir> <messagedir> <count> <account item> [--answer]
 //       the run with the mailbox on an SMTP server chosen (its item in the account box);
-//       also the peak working set when idle before the run and after it
+//       also the peak working set when idle before the run and after it; with --answer,
+//       how long the window takes to answer a message, idle before the run and during it
 #include <windows.h>
 // after windows.h, which they need
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "window/control_ids.h"
@@ -279,9 +284,45 @@ size_t PeakWorkingSet(HANDLE process) {
   return memory.PeakWorkingSetSize;
 }
 
+// How long the window takes to answer: a message sent to it every 20 ms (WM_NULL, as
+// Windows asks a window that may hang) until `until` is set; each answer's time in ms.
+class AnswerTimes {
+ public:
+  explicit AnswerTimes(HWND window)
+      : thread_([this, window] {
+          while (!until_) {
+            const double from = Now();
+            DWORD_PTR reply = 0;
+            if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kTimeoutMs, &reply)) break;
+            times_.push_back((Now() - from) * 1000);
+            Sleep(20);
+          }
+        }) {}
+  std::vector<double> Stop() {
+    until_ = true;
+    thread_.join();
+    std::sort(times_.begin(), times_.end());
+    return times_;
+  }
+
+ private:
+  std::atomic<bool> until_{false};
+  std::vector<double> times_;
+  std::thread thread_;
+};
+
+// "name_median=… name_max=… name_count=…" of sorted answer times.
+std::string AnswerFigures(const std::string& name, const std::vector<double>& sorted) {
+  if (sorted.empty()) return " " + name + "_count=0";
+  char text[160];
+  std::snprintf(text, sizeof text, " %s_median=%.3f %s_max=%.3f %s_count=%zu", name.c_str(),
+                sorted[sorted.size() / 2], name.c_str(), sorted.back(), name.c_str(), sorted.size());
+  return text;
+}
+
 // smtpItem empty: The Bat!'s account "Storage"; else the account box's item of that text.
 int RunMode(const std::wstring& exe, const std::wstring& workdir, const std::wstring& messageDir, int count,
-            const std::wstring& smtpItem = L"") {
+            const std::wstring& smtpItem = L"", bool answers = false) {
   Target target = Start(exe, workdir, L"");
   HWND form = WaitShownAndIdle(target, L"Quorvel  ver 1.1");
   HWND account = Control(form, ids::IDC_CB_Acc);
@@ -316,18 +357,27 @@ int RunMode(const std::wstring& exe, const std::wstring& workdir, const std::wst
   auto cpuNow = [&] {
     return smtpItem.empty() ? CpuSeconds(target.process.hProcess) : ThreadCpuSeconds(target.process.dwProcessId);
   };
+  std::string answerFigures;
+  if (answers) {
+    AnswerTimes idle(form);
+    Sleep(1000);
+    answerFigures = AnswerFigures("idle_answer", idle.Stop());
+  }
   const double cpuBefore = cpuNow();
   const double from = Now();
   PostMessageW(form, WM_COMMAND, MAKEWPARAM(ids::IDC_But_Start, BN_CLICKED), reinterpret_cast<LPARAM>(start));
+  std::optional<AnswerTimes> during;
+  if (answers) during.emplace(form);
   WaitForMessages(messageDir, count, &target, start);
   const double run = Now() - from;
   const double cpu = cpuNow() - cpuBefore;
+  if (during) answerFigures += AnswerFigures("answer", during->Stop());
   const size_t peak = PeakWorkingSet(target.process.hProcess);
   CloseAndWait(target, form);
   if (smtpItem.empty()) {
     std::printf("run=%.6f cpu=%.6f\n", run, cpu);
   } else {
-    std::printf("run=%.6f cpu=%.6f idle_ws=%zu peak_ws=%zu\n", run, cpu, idlePeak, peak);
+    std::printf("run=%.6f cpu=%.6f idle_ws=%zu peak_ws=%zu%s\n", run, cpu, idlePeak, peak, answerFigures.c_str());
   }
   return 0;
 }
@@ -380,7 +430,8 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring mode = argc > 1 ? argv[1] : L"";
   if (mode == L"start" && argc >= 5) return StartMode(argv[2], argv[3], argv[4], argc > 5 ? argv[5] : L"");
   if (mode == L"run" && argc == 6) return RunMode(argv[2], argv[3], argv[4], _wtoi(argv[5]));
-  if (mode == L"smtp" && argc == 7) return RunMode(argv[2], argv[3], argv[4], _wtoi(argv[5]), argv[6]);
+  if (mode == L"smtp" && (argc == 7 || (argc == 8 && std::wstring(argv[7]) == L"--answer")))
+    return RunMode(argv[2], argv[3], argv[4], _wtoi(argv[5]), argv[6], argc == 8);
   if (mode == L"starts" && argc == 6) return StartsMode(argv[2], argv[3], argv[4], _wtoi(argv[5]));
   std::fprintf(stderr, "usage: harness start|run|starts|smtp ...\n");
   return 2;

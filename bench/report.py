@@ -206,16 +206,25 @@ def build(samples, header):
         rec.out()
         rec.out(f"Throughput, Quorvel: {mb / qm:.1f} MB/s.")
     rec.out()
-    rec.out("| one file through SMTP | run | peak working set when idle before | after the run | grown |")
-    rec.out("|---|---|---|---|---|")
+    rec.out("| one file through SMTP | run | peak working set when idle before | after the run | grown |"
+            " window's answer while idle: median, slowest | during the upload: median, slowest (answers) |")
+    rec.out("|---|---|---|---|---|---|---|")
     peaks = {}
+
+    def answer(label, name):
+        med, top, n = m(label, f"{name}_median"), m(label, f"{name}_max"), m(label, f"{name}_count")
+        if med is None or top is None:
+            return "–"
+        return f"{med:.1f} ms, {top:.1f} ms" + ("" if n is None or name.startswith("idle") else f" ({n:g})")
+
     for size in ("16m", "64m"):
         label = f"smtp.quorvel.{size}"
         r, idle, peak = m(label, "run"), m(label, "idle_ws"), m(label, "peak_ws")
         peaks[size] = (idle, peak)
         grown = None if idle is None or peak is None else (peak - idle) / MB
         rec.out(f"| {size[:-1]} MB | {ms(r)} | {'–' if idle is None else f'{idle / MB:.1f} MB'} | "
-                f"{'–' if peak is None else f'{peak / MB:.1f} MB'} | {'–' if grown is None else f'{grown:.1f} MB'} |")
+                f"{'–' if peak is None else f'{peak / MB:.1f} MB'} | {'–' if grown is None else f'{grown:.1f} MB'} | "
+                f"{answer(label, 'idle_answer')} | {answer(label, 'answer')} |")
     rec.out()
     rec.target("SMTP run, 50 files of 256 kB, against a plain curl_easy_perform loop", ratio(qm, bm), 1.1, "×")
     rec.target("SMTP run, the same, against the loop waiting with select", ratio(qm, sm), 1.1, "×")
