@@ -228,6 +228,17 @@ void Win32SmtpClient::Close() { kept_.reset(); }
 
 namespace {
 
+// The server, its protocol and its TLS, as every connection to it asks for them.
+void AimAt(CURL* h, const SmtpAccount& account, long connectSeconds) {
+  curl_easy_setopt(h, CURLOPT_URL, platform::SmtpUrl(account).c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_USE_SSL,
+                   static_cast<long>(account.security == platform::SmtpSecurity::None ? CURLUSESSL_NONE
+                                                                                      : CURLUSESSL_ALL));
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, connectSeconds);
+}
+
 std::unique_ptr<Win32SmtpClient::Connection> Open(const SmtpAccount& account, const SmtpTimeLimits& limits,
                                                   SmtpOutcome* refusal) {
   if (std::string problem = platform::SmtpAccountProblem(account); !problem.empty()) {
@@ -256,14 +267,9 @@ std::unique_ptr<Win32SmtpClient::Connection> Open(const SmtpAccount& account, co
     return nullptr;
   }
   CURL* h = c->curl;
-  curl_easy_setopt(h, CURLOPT_URL, platform::SmtpUrl(account).c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  AimAt(h, account, limits.connectSeconds);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, c->error);
   // Never CURLOPT_VERBOSE: it would write AUTH's base64 out.
-  curl_easy_setopt(h, CURLOPT_USE_SSL,
-                   static_cast<long>(account.security == platform::SmtpSecurity::None ? CURLUSESSL_NONE
-                                                                                      : CURLUSESSL_ALL));
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   // Revocation is checked where the lists can be reached; an unreachable list is no refusal.
@@ -276,7 +282,6 @@ std::unique_ptr<Win32SmtpClient::Connection> Open(const SmtpAccount& account, co
     curl_easy_setopt(h, CURLOPT_USERNAME, account.login.c_str());
     curl_easy_setopt(h, CURLOPT_PASSWORD, account.password.c_str());
   }
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
   curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, limits.endOfDataSeconds);
   curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Win32SmtpClient::Connection::OnReplyLine);
@@ -374,15 +379,11 @@ void NameTheCertificate(SmtpOutcome& outcome, const SmtpAccount& account, const 
   CURLM* multi = curl_multi_init();
   CURL* h = curl_easy_init();
   if (multi && h) {
-    curl_easy_setopt(h, CURLOPT_URL, platform::SmtpUrl(account).c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    AimAt(h, account, limits.connectSeconds);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 0L);
     curl_easy_setopt(h, CURLOPT_CERTINFO, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECT_ONLY, 1L);  // greeting, EHLO and STARTTLS, nothing more
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.connectSeconds);
     curl_certinfo* info = nullptr;
     if (PerformTransfer(multi, h) == CURLE_OK && curl_easy_getinfo(h, CURLINFO_CERTINFO, &info) == CURLE_OK &&
