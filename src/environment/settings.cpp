@@ -107,7 +107,7 @@ namespace {
 bool TakeOutSmtpSection(std::string& text) {
   const std::string header = std::string("[") + kSmtpSection + "]\r\n";
   std::size_t start = text.find(header);
-  while (start != std::string::npos && start != 0 && text.compare(start - 2, 2, "\r\n") != 0)
+  while (start != std::string::npos && start != 0 && (start < 2 || text.compare(start - 2, 2, "\r\n") != 0))
     start = text.find(header, start + 1);
   if (start == std::string::npos) return true;
   std::size_t end = start + header.size();

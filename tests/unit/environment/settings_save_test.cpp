@@ -60,6 +60,7 @@ TEST(HoldsOnlyOurSectionTest, OursAloneInWriteOrder) {
       {"not its key", OurSection(2) + "[SMTP]\r\nServer=s\r\nPassword=x\r\n", false},
       {"a third section", OurSection(2) + "[SMTP]\r\nServer=s\r\n[Other]\r\n", false},
       {"its header as a value", "[Option]\r\nAcc=0\r\nTo=[SMTP]\r\n", true},
+      {"one byte before its header", "\n[SMTP]\r\nServer=s\r\n", false},
   };
   for (const auto& c : cases) EXPECT_EQ(HoldsOnlyOurSection(c.text), c.ours) << c.what;
 }
