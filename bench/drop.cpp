@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "bench/window_walk.h"
 #include "platform/win32/encoding.h"
 #include "window/app_title.h"
@@ -23,25 +24,15 @@
 
 namespace {
 
-double Now() {
-  LARGE_INTEGER frequency, now;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using quorvel::bench::Now;
 
 // Every second file of folder, full paths, in the order the folder gives them.
 std::vector<std::wstring> EverySecondFile(const std::wstring& folder) {
   std::vector<std::wstring> paths;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return paths;
   int i = 0;
-  do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    if (i++ % 2 == 0) paths.push_back(folder + L"\\" + found.cFileName);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
+  for (const quorvel::bench::FolderFile& file : quorvel::bench::FilesOf(folder)) {
+    if (i++ % 2 == 0) paths.push_back(folder + L"\\" + file.name);
+  }
   return paths;
 }
 
