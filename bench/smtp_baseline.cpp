@@ -19,6 +19,7 @@
 #include "bench/bench_util.h"
 #include "making/mail_command.h"
 #include "making/mail_message.h"
+#include "platform/win32/encoding.h"
 #include "platform/win32/smtp/curl_transfer.h"
 
 namespace {
@@ -29,20 +30,6 @@ using quorvel::bench::Now;
   std::fprintf(stderr, "smtp baseline: %s\n", what.c_str());
   std::fflush(stderr);
   ExitProcess(1);
-}
-
-std::string Utf8(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                    nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-quorvel::platform::DateTime LocalNow() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
 }
 
 struct Upload {
@@ -72,7 +59,7 @@ int wmain(int argc, wchar_t** argv) {
   };
   std::vector<File> files;
   for (const quorvel::bench::FolderFile& file : quorvel::bench::FilesOf(folder)) {
-    files.push_back({Utf8(file.name), file.size});
+    files.push_back({quorvel::win32::Narrow(file.name), file.size});
   }
   if (files.empty()) Fail("no files");
 
@@ -80,7 +67,7 @@ int wmain(int argc, wchar_t** argv) {
   CURL* curl = curl_easy_init();
   CURLM* multi = curl_multi_init();
   if (!curl || !multi) Fail("curl_easy_init");
-  const std::string url = "smtp://127.0.0.1:" + Utf8(argv[2]);
+  const std::string url = "smtp://127.0.0.1:" + quorvel::win32::Narrow(argv[2]);
   curl_slist* rcpt = curl_slist_append(nullptr, "<box@example.com>");
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_MAIL_FROM, "<bench@test.quorvel>");
@@ -90,7 +77,8 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 4) curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, static_cast<long>(_wtol(argv[3])));
 
   quorvel::win32::Win32FileStreams streams;
-  const std::string folderUtf8 = Utf8(folder);
+  quorvel::win32::Win32Clock clock;
+  const std::string folderUtf8 = quorvel::win32::Narrow(folder);
   const double cpuBefore = quorvel::bench::CpuSeconds(GetCurrentProcess());
   const double from = Now();
   for (const File& file : files) {
@@ -102,7 +90,7 @@ int wmain(int argc, wchar_t** argv) {
     message.from = {"Quorvel bench", "bench@test.quorvel"};
     message.to = {{"", "box@example.com"}};
     message.subject = quorvel::MailSubject(subject);
-    message.date = LocalNow();
+    message.date = clock.Now();
     message.token = quorvel::NewMessageToken(message.date);
     message.attachmentName = file.name;
     std::string whyNot;
