@@ -7,7 +7,6 @@
 // Prints "drop=<seconds> files=<dropped>" (and "selected=<n>" for --drop).
 // clang-format off
 #include "platform/win32/win32_platform.h"
-#include <commctrl.h>
 #include <shlobj.h>
 // clang-format on
 
@@ -17,9 +16,7 @@
 #include <vector>
 
 #include "bench/bench_util.h"
-#include "bench/window_walk.h"
-#include "platform/win32/encoding.h"
-#include "window/app_title.h"
+#include "bench/program_form.h"
 #include "window/unit1.h"
 
 namespace {
@@ -79,22 +76,9 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
 
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
-  quorvel::win32::Win32Dialogs dialogs(quorvel::kApplicationTitle);
-  quorvel::win32::Win32FileSystem files;
-  quorvel::win32::Win32Processes processes;
-  quorvel::win32::Win32Clock clock;
-  quorvel::win32::Win32Waiter waiter;
-  quorvel::win32::Win32Registry registry;
-  quorvel::win32::Win32Profiles profiles;
-  wchar_t exe[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  quorvel::window::TForm1 form({files, processes, waiter, clock, dialogs, registry, profiles,
-                                quorvel::win32::Narrow(exe), nullptr, false});
+  quorvel::bench::ProgramForm program;
+  quorvel::window::TForm1& form = program.form;
   HWND hwnd = form.Handle();
-  form.Show(SW_SHOWNORMAL);
-  quorvel::bench::HandleWaiting(hwnd);
   const double from = Now();
   SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
   const double took = Now() - from;
