@@ -36,15 +36,7 @@ bench_session() {
   rm -f "$bench/app/Quorvel.ini" "$bench/tools/Quorvel.ini" "$bench/empty/"*
 
   # The stand-in is registered as The Bat! in every run, with one account.
-  cat >"$bench/the-bat.reg" <<'REG'
-REGEDIT4
-
-[HKEY_CURRENT_USER\Software\RIT\The Bat!]
-"Working Directory"="C:\\bench\\client\\"
-"EXE path"="C:\\bench\\client\\mail-standin.exe"
-REG
-  wine_quiet wine regedit /S 'C:\bench\the-bat.reg'
-  printf '1 Storage\r\n' >"$bench/client/AccOrder.CFG"
+  wine_register_client 'C:\bench\client' mail-standin.exe Storage
 }
 
 # bench_controls_table FILE: the table of Quorvel's window as it is now, walked from the
