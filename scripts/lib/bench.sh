@@ -2,6 +2,7 @@
 # measured, and a Wine prefix of their own with the stand-in registered as The Bat!.
 # Source it from the project's root; it sets root, tree and bench.
 source scripts/lib/wine.sh
+source scripts/lib/smtp.sh
 root=$(pwd)
 tree="$root/build/bench-mingw"
 
@@ -48,26 +49,14 @@ bench_controls_table() {
     </dev/null >/dev/null 2>&1) && [ -s "$file" ]
 }
 
-# bench_smtp_start: the tests' mail server (tests/smtp/smtp_server.py) in C:\bench\smtp, its
+# bench_smtp_start: the tests' mail server (smtp_server_start) in C:\bench\smtp, its
 # messages in C:\bench\smtp\messages; sets smtp_port (the plain listener: no TLS, no
 # login) and smtp_pid. Its size limit is raised past the largest message measured (a 64 MB
 # file is about 87 MB in base64). It ends with this shell, or by bench_smtp_stop.
 bench_smtp_start() {
-  local dir="$bench/smtp"
-  rm -rf "$dir"
-  mkdir -p "$dir"
-  QUORVEL_SMTP_LIFETIME=3600 /usr/bin/python3 -c '
-import sys
-sys.path.insert(0, sys.argv.pop(1))
-import smtp_server
-smtp_server.SIZE_LIMIT = 256 * 1024 * 1024
-smtp_server.main()' "$root/tests/smtp" "$dir" bench@test.quorvel unused >"$dir.log" 2>&1 </dev/null &
-  smtp_pid=$!
-  local _
-  for _ in $(seq 400); do [ -f "$dir/ports" ] && break; sleep 0.05; done
-  smtp_port=$(awk '$1 == "plain" { print $2 }' "$dir/ports" 2>/dev/null || true)
-  if [ -z "$smtp_port" ]; then
-    echo "bench: the SMTP server did not start: $(cat "$dir.log")" >&2
+  if ! QUORVEL_SMTP_LIFETIME=3600 QUORVEL_SMTP_SIZE_LIMIT=$((256 * 1024 * 1024)) \
+    smtp_server_start "$bench/smtp" bench@test.quorvel unused; then
+    echo "bench: the SMTP server did not start: $(cat "$bench/smtp/server.log")" >&2
     return 1
   fi
 }
