@@ -7,7 +7,6 @@
 // Prints "drop=<seconds> files=<dropped>" (and "selected=<n>" for --drop).
 // clang-format off
 #include "platform/win32/win32_platform.h"
-#include <commctrl.h>
 #include <shlobj.h>
 // clang-format on
 
@@ -16,32 +15,21 @@
 #include <string>
 #include <vector>
 
-#include "bench/window_walk.h"
-#include "platform/win32/encoding.h"
-#include "window/app_title.h"
+#include "bench/bench_util.h"
+#include "bench/program_form.h"
 #include "window/unit1.h"
 
 namespace {
 
-double Now() {
-  LARGE_INTEGER frequency, now;
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using quorvel::bench::Now;
 
 // Every second file of folder, full paths, in the order the folder gives them.
 std::vector<std::wstring> EverySecondFile(const std::wstring& folder) {
   std::vector<std::wstring> paths;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return paths;
   int i = 0;
-  do {
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    if (i++ % 2 == 0) paths.push_back(folder + L"\\" + found.cFileName);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
+  for (const quorvel::bench::FolderFile& file : quorvel::bench::FilesOf(folder)) {
+    if (i++ % 2 == 0) paths.push_back(folder + L"\\" + file.name);
+  }
   return paths;
 }
 
@@ -88,22 +76,9 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
 
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
-  quorvel::win32::Win32Dialogs dialogs(quorvel::kApplicationTitle);
-  quorvel::win32::Win32FileSystem files;
-  quorvel::win32::Win32Processes processes;
-  quorvel::win32::Win32Clock clock;
-  quorvel::win32::Win32Waiter waiter;
-  quorvel::win32::Win32Registry registry;
-  quorvel::win32::Win32Profiles profiles;
-  wchar_t exe[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  quorvel::window::TForm1 form({files, processes, waiter, clock, dialogs, registry, profiles,
-                                quorvel::win32::Narrow(exe), nullptr, false});
+  quorvel::bench::ProgramForm program;
+  quorvel::window::TForm1& form = program.form;
   HWND hwnd = form.Handle();
-  form.Show(SW_SHOWNORMAL);
-  quorvel::bench::HandleWaiting(hwnd);
   const double from = Now();
   SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
   const double took = Now() - from;

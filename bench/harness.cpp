@@ -25,24 +25,18 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "window/control_ids.h"
 
 namespace {
 
 namespace ids = quorvel::window;
+using quorvel::bench::CpuSeconds;
+using quorvel::bench::FilesOf;
+using quorvel::bench::FileTimeSeconds;
+using quorvel::bench::Now;
 
 constexpr DWORD kTimeoutMs = 600000;
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 [[noreturn]] void Fail(const std::wstring& what) {
   std::fwprintf(stderr, L"harness: %ls\n", what.c_str());
@@ -187,16 +181,6 @@ size_t PrivateCommitted(HANDLE process) {
   return total;
 }
 
-// The CPU time the process has used, user and kernel, in seconds.
-double CpuSeconds(HANDLE process) {
-  FILETIME created, ended, kernel, user;
-  if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return 0;
-  auto seconds = [](const FILETIME& t) {
-    return static_cast<double>((ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 1e7;
-  };
-  return seconds(kernel) + seconds(user);
-}
-
 // The CPU time of the process's live threads, summed. Wine's GetProcessTimes for
 // another process leaves out the time of threads still running, so a program that
 // sends on a worker thread would look idle.
@@ -211,8 +195,7 @@ double ThreadCpuSeconds(DWORD processId) {
     if (!thread) continue;
     FILETIME created, ended, kernel, user;
     if (GetThreadTimes(thread, &created, &ended, &kernel, &user)) {
-      for (const FILETIME* t : {&kernel, &user})
-        total += static_cast<double>((ULONGLONG{t->dwHighDateTime} << 32) | t->dwLowDateTime) / 1e7;
+      for (const FILETIME* t : {&kernel, &user}) total += FileTimeSeconds(*t);
     }
     CloseHandle(thread);
   }
@@ -279,9 +262,9 @@ void WaitForMessages(const std::wstring& messageDir, int count, const Target* ta
 }
 
 size_t PeakWorkingSet(HANDLE process) {
-  PROCESS_MEMORY_COUNTERS memory{sizeof memory};
-  if (!GetProcessMemoryInfo(process, &memory, sizeof memory)) Fail(L"no memory figures");
-  return memory.PeakWorkingSetSize;
+  const size_t peak = quorvel::bench::PeakWorkingSet(process);
+  if (!peak) Fail(L"no memory figures");
+  return peak;
 }
 
 // How long the window takes to answer: a message sent to it every 20 ms (WM_NULL, as
@@ -384,25 +367,12 @@ int RunMode(const std::wstring& exe, const std::wstring& workdir, const std::wst
 
 int StartsMode(const std::wstring& client, const std::wstring& workdir, const std::wstring& messageDir,
                int count) {
-  struct File {
-    std::wstring name;
-    ULONGLONG size;
-  };
-  std::vector<File> names;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((workdir + L"\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-      names.push_back({data.cFileName, (ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow});
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-  }
+  const std::vector<quorvel::bench::FolderFile> names = FilesOf(workdir);
   if (static_cast<int>(names.size()) != count) Fail(L"found " + std::to_wstring(names.size()) + L" files");
   if (CountFiles(messageDir) != 0) Fail(L"the message folder is not empty");
 
   const double from = Now();
-  for (const File& file : names) {
+  for (const quorvel::bench::FolderFile& file : names) {
     // The line Quorvel gives The Bat! for a Gmail Drive message that is sent.
     std::wstring line = client + L" /MAILU=\"Storage\";TO=\"box@example.com\";S=GMAILFS:\" \"/\"" + file.name +
                         L"\"\" \"[" + std::to_wstring(file.size) + L"';'a';'1];A=\"" + workdir + L"\\" +

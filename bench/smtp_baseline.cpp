@@ -9,8 +9,6 @@
 // Prints "run=<seconds> cpu=<seconds> peak_ws=<bytes>".
 // First: it undoes windows.h's CopyFile and DeleteFile macros for its own names.
 #include "platform/win32/win32_platform.h"
-// after windows.h, which it needs
-#include <psapi.h>
 
 #include <cstdio>
 #include <string>
@@ -18,50 +16,20 @@
 
 #include <curl/curl.h>
 
+#include "bench/bench_util.h"
 #include "making/mail_command.h"
 #include "making/mail_message.h"
+#include "platform/win32/encoding.h"
 #include "platform/win32/smtp/curl_transfer.h"
 
 namespace {
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+using quorvel::bench::Now;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "smtp baseline: %s\n", what.c_str());
   std::fflush(stderr);
   ExitProcess(1);
-}
-
-std::string Utf8(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                    nullptr);
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-quorvel::platform::DateTime LocalNow() {
-  SYSTEMTIME t;
-  GetLocalTime(&t);
-  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
-}
-
-double CpuSeconds() {
-  FILETIME created, ended, kernel, user;
-  if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
-  auto seconds = [](const FILETIME& t) {
-    return static_cast<double>((ULONGLONG{t.dwHighDateTime} << 32) | t.dwLowDateTime) / 1e7;
-  };
-  return seconds(kernel) + seconds(user);
 }
 
 struct Upload {
@@ -90,14 +58,8 @@ int wmain(int argc, wchar_t** argv) {
     std::uint64_t size;
   };
   std::vector<File> files;
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-      files.push_back({Utf8(data.cFileName), (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow});
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+  for (const quorvel::bench::FolderFile& file : quorvel::bench::FilesOf(folder)) {
+    files.push_back({quorvel::win32::Narrow(file.name), file.size});
   }
   if (files.empty()) Fail("no files");
 
@@ -105,7 +67,7 @@ int wmain(int argc, wchar_t** argv) {
   CURL* curl = curl_easy_init();
   CURLM* multi = curl_multi_init();
   if (!curl || !multi) Fail("curl_easy_init");
-  const std::string url = "smtp://127.0.0.1:" + Utf8(argv[2]);
+  const std::string url = "smtp://127.0.0.1:" + quorvel::win32::Narrow(argv[2]);
   curl_slist* rcpt = curl_slist_append(nullptr, "<box@example.com>");
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_MAIL_FROM, "<bench@test.quorvel>");
@@ -115,8 +77,9 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 4) curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, static_cast<long>(_wtol(argv[3])));
 
   quorvel::win32::Win32FileStreams streams;
-  const std::string folderUtf8 = Utf8(folder);
-  const double cpuBefore = CpuSeconds();
+  quorvel::win32::Win32Clock clock;
+  const std::string folderUtf8 = quorvel::win32::Narrow(folder);
+  const double cpuBefore = quorvel::bench::CpuSeconds(GetCurrentProcess());
   const double from = Now();
   for (const File& file : files) {
     // The message the route makes for the same file and inputs (Gmail Drive subject).
@@ -127,7 +90,7 @@ int wmain(int argc, wchar_t** argv) {
     message.from = {"Quorvel bench", "bench@test.quorvel"};
     message.to = {{"", "box@example.com"}};
     message.subject = quorvel::MailSubject(subject);
-    message.date = LocalNow();
+    message.date = clock.Now();
     message.token = quorvel::NewMessageToken(message.date);
     message.attachmentName = file.name;
     std::string whyNot;
@@ -141,12 +104,11 @@ int wmain(int argc, wchar_t** argv) {
     if (code != CURLE_OK) Fail(file.name + ": " + curl_easy_strerror(code) + " " + upload.failure);
   }
   const double run = Now() - from;
-  const double cpu = CpuSeconds() - cpuBefore;
+  const double cpu = quorvel::bench::CpuSeconds(GetCurrentProcess()) - cpuBefore;
   curl_easy_cleanup(curl);
   curl_multi_cleanup(multi);
   curl_slist_free_all(rcpt);
-  PROCESS_MEMORY_COUNTERS memory{sizeof memory};
-  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
-  std::printf("run=%.6f cpu=%.6f peak_ws=%zu\n", run, cpu, static_cast<size_t>(memory.PeakWorkingSetSize));
+  std::printf("run=%.6f cpu=%.6f peak_ws=%zu\n", run, cpu,
+              quorvel::bench::PeakWorkingSet(GetCurrentProcess()));
   return 0;
 }

@@ -2,6 +2,7 @@
 # measured, and a Wine prefix of their own with the stand-in registered as The Bat!.
 # Source it from the project's root; it sets root, tree and bench.
 source scripts/lib/wine.sh
+source scripts/lib/smtp.sh
 root=$(pwd)
 tree="$root/build/bench-mingw"
 
@@ -36,15 +37,7 @@ bench_session() {
   rm -f "$bench/app/Quorvel.ini" "$bench/tools/Quorvel.ini" "$bench/empty/"*
 
   # The stand-in is registered as The Bat! in every run, with one account.
-  cat >"$bench/the-bat.reg" <<'REG'
-REGEDIT4
-
-[HKEY_CURRENT_USER\Software\RIT\The Bat!]
-"Working Directory"="C:\\bench\\client\\"
-"EXE path"="C:\\bench\\client\\mail-standin.exe"
-REG
-  wine_quiet wine regedit /S 'C:\bench\the-bat.reg'
-  printf '1 Storage\r\n' >"$bench/client/AccOrder.CFG"
+  wine_register_client 'C:\bench\client' mail-standin.exe Storage
 }
 
 # bench_controls_table FILE: the table of Quorvel's window as it is now, walked from the
@@ -56,26 +49,14 @@ bench_controls_table() {
     </dev/null >/dev/null 2>&1) && [ -s "$file" ]
 }
 
-# bench_smtp_start: the tests' mail server (tests/smtp/smtp_server.py) in C:\bench\smtp, its
+# bench_smtp_start: the tests' mail server (smtp_server_start) in C:\bench\smtp, its
 # messages in C:\bench\smtp\messages; sets smtp_port (the plain listener: no TLS, no
 # login) and smtp_pid. Its size limit is raised past the largest message measured (a 64 MB
 # file is about 87 MB in base64). It ends with this shell, or by bench_smtp_stop.
 bench_smtp_start() {
-  local dir="$bench/smtp"
-  rm -rf "$dir"
-  mkdir -p "$dir"
-  QUORVEL_SMTP_LIFETIME=3600 /usr/bin/python3 -c '
-import sys
-sys.path.insert(0, sys.argv.pop(1))
-import smtp_server
-smtp_server.SIZE_LIMIT = 256 * 1024 * 1024
-smtp_server.main()' "$root/tests/smtp" "$dir" bench@test.quorvel unused >"$dir.log" 2>&1 </dev/null &
-  smtp_pid=$!
-  local _
-  for _ in $(seq 400); do [ -f "$dir/ports" ] && break; sleep 0.05; done
-  smtp_port=$(awk '$1 == "plain" { print $2 }' "$dir/ports" 2>/dev/null || true)
-  if [ -z "$smtp_port" ]; then
-    echo "bench: the SMTP server did not start: $(cat "$dir.log")" >&2
+  if ! QUORVEL_SMTP_LIFETIME=3600 QUORVEL_SMTP_SIZE_LIMIT=$((256 * 1024 * 1024)) \
+    smtp_server_start "$bench/smtp" bench@test.quorvel unused; then
+    echo "bench: the SMTP server did not start: $(cat "$bench/smtp/server.log")" >&2
     return 1
   fi
 }

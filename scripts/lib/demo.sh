@@ -11,19 +11,8 @@ demo_world() {
   mkdir -p "$demo_client_dir" "$demo_drive_c/Quorvel" "$demo_drive_c/Demo"
   cp "$standin_exe" "$demo_client_dir/mail-standin.exe"
 
-  # The Bat!'s registry values; a .reg file keeps the trailing backslash intact.
-  cat >"$demo_drive_c/the-bat.reg" <<'EOF'
-REGEDIT4
-
-[HKEY_CURRENT_USER\Software\RIT\The Bat!]
-"Working Directory"="C:\\Program Files\\Mail Standin\\"
-"EXE path"="C:\\Program Files\\Mail Standin\\mail-standin.exe"
-EOF
-  wine_quiet wine regedit /S 'C:\the-bat.reg'
-
-  # The account list in The Bat!'s order; each line starts with two characters
-  # that are not part of the name. ANSI (cp1251), as on a Russian Windows.
-  printf '1 Storage\r\n2 Архив\r\n' | iconv -f UTF-8 -t CP1251 >"$demo_client_dir/AccOrder.CFG"
+  # The Bat!'s registry values and its account list, in The Bat!'s order.
+  wine_register_client 'C:\Program Files\Mail Standin' mail-standin.exe Storage Архив
 
   # Sample files to attach.
   [ -f "$demo_drive_c/Demo/report.zip" ] || head -c 48213 /dev/urandom >"$demo_drive_c/Demo/report.zip"

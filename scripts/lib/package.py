@@ -3,7 +3,7 @@
 and SHA256SUMS. scripts/package calls it after a clean build; the package test
 calls it on the exe the test suite has already built.
 
-    package.py --build TREE --out DIR [--version X.Y.Z] [--no-msi]
+    package.py --build TREE --out DIR [--no-msi]
 
 TREE is the MinGW build tree (its CMakeCache gives the version, its link line
 tells whether libcurl is linked in). Two runs on the same exe give the same zip:
@@ -181,7 +181,6 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, help="the MinGW build tree")
     parser.add_argument("--out", required=True, help="where the packages go")
-    parser.add_argument("--version", help="the version to name (default: the tree's project version)")
     parser.add_argument("--no-msi", action="store_true")
     args = parser.parse_args()
 
@@ -189,7 +188,7 @@ def main():
     exe = os.path.join(tree, "src", "app", "Quorvel.exe")
     if not os.path.isfile(exe):
         fail("no " + exe)
-    version = args.version or cache_value(tree, "CMAKE_PROJECT_VERSION")
+    version = cache_value(tree, "CMAKE_PROJECT_VERSION")
     if not version or not re.fullmatch(r"\d+\.\d+\.\d+", version):
         fail("no version x.y.z in " + tree)
 

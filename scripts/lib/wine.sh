@@ -59,6 +59,28 @@ wine_session_start() {
   wine_quiet wine cmd /c exit
 }
 
+# wine_register_client WIN_DIR EXE ACCOUNTS...: registers WIN_DIR\EXE (WIN_DIR a folder
+# on C:, made if missing) as The Bat! for the prefix's user, with an AccOrder.CFG of the
+# accounts in that order. After wine_session_start.
+wine_register_client() {
+  local win_dir=$1 exe=$2
+  shift 2
+  local rel=${win_dir#[Cc]:\\}
+  local dir="$WINEPREFIX/drive_c/${rel//\\//}" reg_dir=${win_dir//\\/\\\\}
+  mkdir -p "$dir"
+  # A .reg file keeps the trailing backslash intact.
+  printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\RIT\\The Bat!]\n"Working Directory"="%s\\\\"\n"EXE path"="%s\\\\%s"\n' \
+    "$reg_dir" "$reg_dir" "$exe" >"$WINEPREFIX/drive_c/the-bat.reg"
+  wine_quiet wine regedit /S 'C:\the-bat.reg'
+  # Each line starts with two characters that are not part of the name. ANSI (cp1251),
+  # as on a Russian Windows.
+  local i=0 name
+  for name in "$@"; do
+    i=$((i + 1))
+    printf '%d %s\r\n' "$i" "$name"
+  done | iconv -f UTF-8 -t CP1251 >"$dir/AccOrder.CFG"
+}
+
 wine_session_stop() {
   wine_quiet wineserver -k || true
   if [ -n "${QUORVEL_XVFB_PID:-}" ]; then

@@ -117,16 +117,7 @@ cp "$shot_exe" "$drive_c/tools/window-shot.exe"
 program_dir="$drive_c/Program Files/Quorvel"
 # The program asks The Bat! for its accounts at start: an account list and the
 # registry values that lead to it (the client itself is never started here).
-mkdir -p "$drive_c/client"
-printf '1 Storage\r\n' >"$drive_c/client/AccOrder.CFG"
-cat >"$drive_c/client/the-bat.reg" <<'REG'
-REGEDIT4
-
-[HKEY_CURRENT_USER\Software\RIT\The Bat!]
-"Working Directory"="C:\\client\\"
-"EXE path"="C:\\client\\thebat64.exe"
-REG
-wine_quiet wine regedit /S 'C:\client\the-bat.reg'
+wine_register_client 'C:\client' thebat64.exe Storage
 # Windows puts a per-machine shortcut into the common Start menu; Wine's msi
 # into the installing user's. Either is the Start menu.
 shortcut_in() { find "$drive_c/ProgramData" "$drive_c/users" -path '*/Start Menu/Programs/Quorvel.lnk' 2>/dev/null; }

@@ -10,7 +10,7 @@ ports and writes them to FOLDER/ports ("name port" lines, written whole):
   wronghost  STARTTLS with a certificate of the same authority for another.example
   unknownca  STARTTLS with a self-signed certificate for 127.0.0.1
   plain      no TLS and no AUTH, for a server on this machine
-SIZE is announced (40 MB). Each accepted message goes to FOLDER/messages/<id>.eml;
+SIZE is announced (40 MB; QUORVEL_SMTP_SIZE_LIMIT bytes when set). Each accepted message goes to FOLDER/messages/<id>.eml;
 FOLDER/events gets one line per EHLO, AUTH, MAIL FROM and QUIT. The recipient's local part
 makes it misbehave: toolarge (552 to the data), quota (550 5.4.5 to the data),
 busy (421 and a closed connection the first time, accepted after), drop (the
@@ -31,7 +31,8 @@ import sys
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
-SIZE_LIMIT = 40 * 1024 * 1024
+# The benchmarks send larger messages (QUORVEL_SMTP_SIZE_LIMIT, in bytes).
+SIZE_LIMIT = int(os.environ.get("QUORVEL_SMTP_SIZE_LIMIT", str(40 * 1024 * 1024)))
 # A demo keeps it longer (QUORVEL_SMTP_LIFETIME, in seconds).
 LIFETIME = int(os.environ.get("QUORVEL_SMTP_LIFETIME", "600"))
 

@@ -1,5 +1,6 @@
 #include "app_driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -174,6 +175,26 @@ CaseFolders::CaseFolders(const std::string& name)
   const std::wstring from = DriverFolder();
   CopyFileW((from + L"Quorvel.exe").c_str(), (program + L"Quorvel.exe").c_str(), FALSE);
   CopyFileW((from + L"mail-standin.exe").c_str(), (bat + L"mail-standin.exe").c_str(), FALSE);
+}
+
+size_t CaseFolders::Logged(const std::string& what) const {
+  std::string log = Log();
+  size_t n = 0;
+  for (auto at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::vector<std::string> CaseFolders::Journal() const {
+  std::string text = JournalText();
+  std::vector<std::string> lines;
+  if (text.rfind("\xEF\xBB\xBF", 0) != 0) return {"<no journal, or no byte-order mark>"};
+  for (size_t from = 3, end; from < text.size(); from = end + 2) {
+    end = text.find("\r\n", from);
+    if (end == std::string::npos) return {"<a line without CR LF>"};
+    std::string line = text.substr(from, end - from);
+    lines.push_back(line.substr(std::min(line.size(), line.find('\t') + 1)));
+  }
+  return lines;
 }
 
 void CaseFolders::WriteAccounts(const std::vector<std::string>& accounts) const {

@@ -62,6 +62,13 @@ struct CaseFolders {
   std::wstring Sent() const { return bat + L"Sent\\"; }
   std::wstring Settings() const { return program + L"Quorvel.ini"; }
   std::string Log() const { return ReadBytes(bat + L"mail-standin.log"); }
+  // How many times what is in the stand-in's log.
+  size_t Logged(const std::string& what) const;
+  // Quorvel.log beside Quorvel.ini, as it is.
+  std::string JournalText() const { return ReadBytes(program + L"Quorvel.log"); }
+  // Each of its lines without its time stamp; check_messages.py compares its
+  // message lines with the messages made.
+  std::vector<std::string> Journal() const;
   // Writes AccOrder.CFG: each account after two leading characters, cp1251.
   void WriteAccounts(const std::vector<std::string>& accounts) const;
 };

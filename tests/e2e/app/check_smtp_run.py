@@ -10,13 +10,18 @@ program's output; run_with_server.py left the login and password in
 OUTPUT.secret. The password must be in no file of any case (settings,
 journal, messages) and not in the output, neither plain nor base64.
 """
-import base64
 import email
 import email.policy
 import hashlib
 import pathlib
 import sys
 from email.utils import getaddresses
+
+# The forms AUTH sends the password in, as the SMTP client's tests look for them;
+# imported without leaving a __pycache__ in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "smtp"))
+from no_password_in_output import leaks
 
 
 def check_message(case, row):
@@ -53,11 +58,6 @@ def main():
     cases = pathlib.Path(sys.argv[1])
     output = sys.argv[2]
     user, password = pathlib.Path(output + ".secret").read_text().split("\n")[:2]
-    secrets = {
-        "the password": password.encode(),
-        "the password in base64": base64.b64encode(password.encode()),
-        "AUTH PLAIN's base64": base64.b64encode(b"\0" + user.encode() + b"\0" + password.encode()),
-    }
     failures = 0
     messages = 0
     for case in sorted(p for p in cases.iterdir() if p.is_dir()):
@@ -69,16 +69,12 @@ def main():
                 failures += 1
         for path in case.rglob("*"):
             if path.is_file() and path.suffix in (".ini", ".log", ".eml", ".tsv", ".1"):
-                text = path.read_bytes()
-                for what, form in secrets.items():
-                    if form in text:
-                        print("%s: %s found" % (path, what))
-                        failures += 1
-    text = pathlib.Path(output).read_bytes()
-    for what, form in secrets.items():
-        if form in text:
-            print("test output: %s found" % what)
-            failures += 1
+                for what in leaks(path.read_bytes(), user, password):
+                    print("%s: %s found" % (path, what))
+                    failures += 1
+    for what in leaks(pathlib.Path(output).read_bytes(), user, password):
+        print("test output: %s found" % what)
+        failures += 1
     if messages == 0:
         print("no messages to check: the SMTP runs did not run")
         return 1

@@ -54,27 +54,6 @@ class MakingRunTest : public AppTest {
   }
 
   size_t Messages(const std::wstring& box) const { return FileNames(box + L"*.eml").size(); }
-  size_t Logged(const std::string& what) const {
-    std::string log = folders_->Log();
-    size_t n = 0;
-    for (auto at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
-    return n;
-  }
-
-  // Each line of Quorvel.log beside Quorvel.ini without its time stamp;
-  // check_messages.py compares its message lines with the messages made.
-  std::vector<std::string> Journal() const {
-    std::string text = ReadBytes(folders_->program + L"Quorvel.log");
-    std::vector<std::string> lines;
-    if (text.rfind("\xEF\xBB\xBF", 0) != 0) return {"<no journal, or no byte-order mark>"};
-    for (size_t from = 3, end; from < text.size(); from = end + 2) {
-      end = text.find("\r\n", from);
-      if (end == std::string::npos) return {"<a line without CR LF>"};
-      std::string line = text.substr(from, end - from);
-      lines.push_back(line.substr(std::min(line.size(), line.find('\t') + 1)));
-    }
-    return lines;
-  }
   static std::vector<std::string> Events(const std::vector<std::string>& lines) {
     std::vector<std::string> events;
     for (const auto& line : lines) events.push_back(line.substr(0, line.find('\t')));
@@ -128,15 +107,15 @@ TEST_F(MakingRunTest, SendsEachSelectedFileWithItsGmailDriveSubjectAfterAPause) 
       << "a control on the form stayed disabled after the run";
   EXPECT_EQ(SelectedItems(c.FLBox), (std::vector<std::string>{"report.zip", "Отчёт за май.txt"}));
 
-  ASSERT_TRUE(WaitUntil([&] { return Logged(" ok ") == 2; })) << folders_->Log();
+  ASSERT_TRUE(WaitUntil([&] { return folders_->Logged(" ok ") == 2; })) << folders_->Log();
   EXPECT_EQ(Messages(folders_->Sent()), 2u);
   EXPECT_EQ(Messages(folders_->Outbox()), 0u);
-  EXPECT_EQ(Logged(" error "), 0u) << folders_->Log();
+  EXPECT_EQ(folders_->Logged(" error "), 0u) << folders_->Log();
   // List order: report.zip first.
   std::string log = folders_->Log();
   EXPECT_LT(log.find("report.zip"), log.find("Отчёт за май.txt")) << log;
 
-  std::vector<std::string> journal = Journal();
+  std::vector<std::string> journal = folders_->Journal();
   EXPECT_THAT(Events(journal), ::testing::ElementsAre("start", "message", "message", "end"));
   if (!journal.empty()) {
     EXPECT_EQ(journal.front(), "start\tsend every 2 s\t" + kAccounts[1] + "\tdrive@example.org\t2");
@@ -160,17 +139,17 @@ TEST_F(MakingRunTest, ExitDuringAPauseSavesAtOnceAndEndsAfterTheLastMessage) {
   ASSERT_TRUE(SelectItems(c.FLBox, {first.name, second.name}));
 
   PostMessageW(c.But_Start, BM_CLICK, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return Logged(" ok ") == 1; })) << folders_->Log();
+  ASSERT_TRUE(WaitUntil([&] { return folders_->Logged(" ok ") == 1; })) << folders_->Log();
   // Выход stays usable during the run: the inputs are saved at once, while
   // the run goes on through its 3 s pause.
   PostMessageW(c.But_Close, BM_CLICK, 0, 0);
   ASSERT_TRUE(WaitUntil([&] { return Exists(folders_->Settings()) || !process_->Running(); }));
   EXPECT_TRUE(process_->Running());
-  EXPECT_EQ(Logged(" ok "), 1u);
+  EXPECT_EQ(folders_->Logged(" ok "), 1u);
 
   ASSERT_NO_FATAL_FAILURE(ExpectExit());
   EXPECT_THAT(SettingsLines(folders_->Settings()), ::testing::Contains("To=drive@example.org"));
-  ASSERT_TRUE(WaitUntil([&] { return Logged(" ok ") == 2; })) << folders_->Log();
+  ASSERT_TRUE(WaitUntil([&] { return folders_->Logged(" ok ") == 2; })) << folders_->Log();
   auto sent = FileNames(folders_->Sent() + L"*.eml");
   ASSERT_EQ(sent.size(), 2u);
   // Saved before the second message was made.
@@ -194,7 +173,7 @@ TEST_F(MakingRunTest, OnlyCreateLeavesMessagesInTheOutboxWithTheFileNameAsSubjec
   ASSERT_TRUE(SelectItems(c.FLBox, {first.name, second.name}));
   PostMessageW(c.But_Start, BM_CLICK, 0, 0);
 
-  ASSERT_TRUE(WaitUntil([&] { return Logged(" ok ") == 2; })) << folders_->Log();
+  ASSERT_TRUE(WaitUntil([&] { return folders_->Logged(" ok ") == 2; })) << folders_->Log();
   EXPECT_EQ(Messages(folders_->Outbox()), 2u);
   EXPECT_EQ(Messages(folders_->Sent()), 0u);
   ASSERT_TRUE(WaitUntil([&] { return Enabled(c.But_Start); }));
@@ -220,7 +199,7 @@ TEST_F(MakingRunTest, StopAfterTheFirstMessageEndsThePauseAndSelectsWhatWasSent)
   constexpr UINT kStop = 0x0110;
 
   PostMessageW(c.But_Start, BM_CLICK, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return Logged(" ok ") == 1; })) << folders_->Log();
+  ASSERT_TRUE(WaitUntil([&] { return folders_->Logged(" ok ") == 1; })) << folders_->Log();
   const auto asked = std::chrono::steady_clock::now();
   PostMessageW(c.form, WM_SYSCOMMAND, kStop, 0);
   // The ten-minute pause ends at once and the run ends as a run ends.
@@ -229,9 +208,9 @@ TEST_F(MakingRunTest, StopAfterTheFirstMessageEndsThePauseAndSelectsWhatWasSent)
             15);
   EXPECT_EQ(SelectedItems(c.FLBox), (std::vector<std::string>{first.name}));
   Sleep(500);
-  EXPECT_EQ(Logged(" ok "), 1u) << folders_->Log();
+  EXPECT_EQ(folders_->Logged(" ok "), 1u) << folders_->Log();
   EXPECT_EQ(Messages(folders_->Sent()), 1u);
-  std::vector<std::string> journal = Journal();
+  std::vector<std::string> journal = folders_->Journal();
   EXPECT_THAT(Events(journal), ::testing::ElementsAre("start", "message", "stop", "end"));
   if (!journal.empty()) {
     EXPECT_EQ(journal.back(), "end\t1\tstop");

@@ -50,14 +50,7 @@ class ResumeTest : public AppTest {
     ASSERT_TRUE(process_->AnswerErrorBox(question, press)) << "no question";
   }
 
-  size_t Logged(const std::string& what) const {
-    std::string log = folders_->Log();
-    size_t n = 0;
-    for (auto at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
-    return n;
-  }
   bool RunFileExists() const { return Exists(folders_->program + L"Quorvel.run"); }
-  std::string JournalText() const { return ReadBytes(folders_->program + L"Quorvel.log"); }
 
   // A message that check_messages.py must find, once.
   void Expect(const std::string& name) {
@@ -75,10 +68,10 @@ TEST_F(ResumeTest, AKilledRunIsTakenUpWithYesAndSendsOnlyWhatIsLeft) {
   folders_->WriteAccounts(kAccounts);
   ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
   ASSERT_NO_FATAL_FAILURE(StartRun("3"));
-  ASSERT_TRUE(WaitUntil([&] { return Logged(" ok ") == 2; })) << folders_->Log();
+  ASSERT_TRUE(WaitUntil([&] { return folders_->Logged(" ok ") == 2; })) << folders_->Log();
   Sleep(500);  // in the pause after the second message
   process_->Kill();
-  EXPECT_EQ(Logged(" ok "), 2u);
+  EXPECT_EQ(folders_->Logged(" ok "), 2u);
   ASSERT_TRUE(RunFileExists());
 
   ErrorBox question;
@@ -96,16 +89,16 @@ TEST_F(ResumeTest, AKilledRunIsTakenUpWithYesAndSendsOnlyWhatIsLeft) {
   EXPECT_TRUE(Checked(c.RB_MSentPeriod) && Checked(c.RB_MSec) && Checked(c.RB_TAfterMake));
   EXPECT_EQ(Text(c.RxSpin_MSentPeriod), "3");
   Sleep(300);
-  EXPECT_EQ(Logged(" ok "), 2u) << "nothing goes before Запуск";
+  EXPECT_EQ(folders_->Logged(" ok "), 2u) << "nothing goes before Запуск";
 
   SetText(c.RxSpin_MSentPeriod, "0");
   PostMessageW(c.But_Start, BM_CLICK, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return Logged(" ok ") == 5; })) << folders_->Log();
+  ASSERT_TRUE(WaitUntil([&] { return folders_->Logged(" ok ") == 5; })) << folders_->Log();
   ASSERT_TRUE(WaitUntil([&] { return Enabled(c.But_Start); }));
   EXPECT_EQ(FileNames(folders_->Sent() + L"*.eml").size(), 5u);
   for (const std::string& name : names) Expect(name);  // each once: check_messages.py
   EXPECT_FALSE(RunFileExists()) << "every file done";
-  EXPECT_THAT(JournalText(), HasSubstr("\tresume\t"));
+  EXPECT_THAT(folders_->JournalText(), HasSubstr("\tresume\t"));
   ASSERT_NO_FATAL_FAILURE(CloseByButton());
 }
 
@@ -114,7 +107,7 @@ TEST_F(ResumeTest, ARunCutByTheEndOfTheLogonIsForgottenWithNo) {
   folders_->WriteAccounts(kAccounts);
   ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
   ASSERT_NO_FATAL_FAILURE(StartRun("5"));
-  ASSERT_TRUE(WaitUntil([&] { return Logged(" ok ") == 1; })) << folders_->Log();
+  ASSERT_TRUE(WaitUntil([&] { return folders_->Logged(" ok ") == 1; })) << folders_->Log();
   HWND form = controls_->form;
   EXPECT_EQ(SendMessageW(form, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
   SendMessageW(form, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
@@ -127,7 +120,7 @@ TEST_F(ResumeTest, ARunCutByTheEndOfTheLogonIsForgottenWithNo) {
   EXPECT_THAT(question.text, HasSubstr(": обработано 1 из 3 файлов. Выбрать оставшиеся 2,"));
   EXPECT_TRUE(WaitUntil([&] { return !RunFileExists(); })) << "Нет removes the run file";
   EXPECT_TRUE(SelectedItems(controls_->FLBox).empty());
-  EXPECT_THAT(JournalText(), HasSubstr("\tdiscard\t"));
+  EXPECT_THAT(folders_->JournalText(), HasSubstr("\tdiscard\t"));
   ASSERT_NO_FATAL_FAILURE(CloseByButton());
 
   // Nothing is asked any more.
@@ -142,7 +135,7 @@ TEST_F(ResumeTest, AfterAStopTheQuestionComesAtOnceAndCancelKeepsItForTheNextSta
   folders_->WriteAccounts(kAccounts);
   ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
   ASSERT_NO_FATAL_FAILURE(StartRun("5"));
-  ASSERT_TRUE(WaitUntil([&] { return Logged(" ok ") == 1; })) << folders_->Log();
+  ASSERT_TRUE(WaitUntil([&] { return folders_->Logged(" ok ") == 1; })) << folders_->Log();
   PostMessageW(controls_->form, WM_SYSCOMMAND, kSysStop, 0);
 
   ErrorBox question;
@@ -166,7 +159,7 @@ TEST_F(ResumeTest, ASecondCopyStartedDuringARunOffersNothing) {
   folders_->WriteAccounts(kAccounts);
   ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
   ASSERT_NO_FATAL_FAILURE(StartRun("4"));
-  ASSERT_TRUE(WaitUntil([&] { return Logged(" ok ") == 1; })) << folders_->Log();
+  ASSERT_TRUE(WaitUntil([&] { return folders_->Logged(" ok ") == 1; })) << folders_->Log();
 
   QuorvelProcess second;
   ASSERT_TRUE(second.Start(folders_->program + L"Quorvel.exe", folders_->data));
@@ -180,7 +173,7 @@ TEST_F(ResumeTest, ASecondCopyStartedDuringARunOffersNothing) {
   EXPECT_TRUE(second.WaitForExit(&code));
 
   // The first copy goes on to its end, undisturbed.
-  ASSERT_TRUE(WaitUntil([&] { return Logged(" ok ") == 2; })) << folders_->Log();
+  ASSERT_TRUE(WaitUntil([&] { return folders_->Logged(" ok ") == 2; })) << folders_->Log();
   ASSERT_TRUE(WaitUntil([&] { return Enabled(controls_->But_Start); }));
   EXPECT_FALSE(RunFileExists());
   Expect("1.bin");

@@ -6,38 +6,17 @@
 // them with Python's email.
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-#include <map>
 #include <sstream>
 
 #include "app_fixture.h"
 #include "platform/win32/credentials.h"
+#include "support/smtp_test_server.h"
 
 namespace quorvel::e2e {
 namespace {
 
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-struct TestServer {
-  std::string folder = Env("QUORVEL_SMTP_DIR");
-  std::string user = Env("QUORVEL_SMTP_USER");
-  std::string password = Env("QUORVEL_SMTP_PASSWORD");
-  std::map<std::string, int> ports;
-  TestServer() {
-    std::istringstream lines(ReadBytes(W(folder) + L"\\ports"));
-    std::string name;
-    int port;
-    while (lines >> name >> port) ports[name] = port;
-  }
-};
-
-const TestServer& Server() {
-  static TestServer server;
-  return server;
-}
+using win32::testing::Server;
+using win32::testing::TestServer;
 
 class SmtpRunTest : public AppTest {
  protected:
@@ -97,7 +76,7 @@ class SmtpRunTest : public AppTest {
     std::size_t at = journalLine.rfind(marker);
     ASSERT_NE(at, std::string::npos) << journalLine;
     const std::string id = journalLine.substr(at + marker.size());
-    const std::string stored = ReadBytes(W(Server().folder) + L"\\messages\\" + W(id) + L".eml");
+    const std::string stored = Server().Message(id);
     ASSERT_FALSE(stored.empty()) << id;
     const std::string copy = "stored " + std::to_string(++stored_) + ".eml";
     WriteBytes(folders_->root + W(copy), stored);

@@ -5,16 +5,14 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include <cstdlib>
 #include <iostream>
-#include <map>
-#include <sstream>
 #include <thread>
 
 #include "platform/smtp_reply.h"
 #include "platform/win32/pumping_smtp_client.h"
 #include "platform/win32/smtp/smtp_client.h"
 #include "platform/win32/win32_platform.h"
+#include "support/smtp_test_server.h"
 
 namespace quorvel::win32 {
 namespace {
@@ -23,58 +21,12 @@ using platform::SmtpAccount;
 using platform::SmtpOutcome;
 using platform::SmtpSecurity;
 using Kind = SmtpOutcome::Kind;
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::string bytes;
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  ReadAll(file, bytes);
-  CloseHandle(file);
-  return bytes;
-}
+using testing::Server;
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
-}
-
-// The server's folder, ports and login, as run_with_server.py hands them over.
-struct TestServer {
-  std::string folder = Env("QUORVEL_SMTP_DIR");
-  std::string user = Env("QUORVEL_SMTP_USER");
-  std::string password = Env("QUORVEL_SMTP_PASSWORD");
-  std::map<std::string, int> ports;
-
-  TestServer() {
-    std::istringstream lines(ReadFile(folder + "\\ports"));
-    std::string name;
-    int port;
-    while (lines >> name >> port) ports[name] = port;
-  }
-  std::string Events() const { return ReadFile(folder + "\\events"); }
-  int StoredMessages() const {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\messages\\*.eml").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return 0;
-    int n = 0;
-    do ++n;
-    while (FindNextFileA(search, &found));
-    FindClose(search);
-    return n;
-  }
-  std::string Message(const std::string& queueId) const { return ReadFile(folder + "\\messages\\" + queueId + ".eml"); }
-};
-
-const TestServer& Server() {
-  static TestServer server;
-  return server;
 }
 
 class StringSource : public platform::MessageSource {
