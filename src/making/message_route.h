@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "making/mail_command.h"
 #include "making/window_inputs.h"
 #include "platform/platform.h"
 
@@ -33,6 +34,10 @@ struct FileOutcome {
   std::string reason;   // FileFailed, EndRun: why, as the user reads it
   std::string serverReply;  // Sent through a server: its reply to the message (the queue id)
 };
+
+// The file's subject and name as the command line would give them: every
+// route names a message alike.
+MailCommandInputs MailInputsFor(const FileMessage& file);
 
 class MessageRoute {
  public:

@@ -14,12 +14,6 @@ using platform::SmtpOutcome;
 
 constexpr std::uint32_t kDay = 24u * 3600 * 1000;
 
-SubjectChoice ChosenSubject(const WindowInputs& in) {
-  if (in.RB_SForGmailDrive) return SubjectChoice::GmailDrive;
-  if (in.RB_SFileNameAttach) return SubjectChoice::FileName;
-  return SubjectChoice::Other;
-}
-
 // What a run can't get past a second time once a message went out: the
 // connection was lost, the time ran out, or the server asked to come back.
 bool WorthRetrying(SmtpOutcome::Kind kind) {
@@ -58,17 +52,10 @@ FileOutcome SmtpRoute::Hand(const FileMessage& file) {
   AddressList recipients = ParseAddressList(in.Edit_To, services_.toAscii);
   if (recipients.firstBad) return Outcome(FileOutcome::Kind::EndRun, *RecipientsMistake(in.Edit_To, services_.toAscii));
 
-  MailCommandInputs subject;
-  subject.subject = ChosenSubject(in);
-  subject.receivingFolder = in.Edit_Folder;
-  subject.otherSubject = in.Edit_SOther;
-  subject.fileName = file.name;
-  subject.fileSize = file.size;
-
   MailMessage message;
   message.from = settings_.from;
   message.to = std::move(recipients.addresses);
-  message.subject = MailSubject(subject);
+  message.subject = MailSubject(MailInputsFor(file));
   message.date = services_.clock.Now();
   message.utcOffsetMinutes = services_.utcOffsetMinutes ? services_.utcOffsetMinutes() : 0;
   message.token = NewMessageToken(message.date);
