@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "making/not_made.h"
+#include "making/time_text.h"
 #include "platform/error.h"
 #include "platform/text.h"
 
@@ -62,8 +63,6 @@ class CopyNames {
   std::string sentDir_;
   std::set<std::string> taken_;
 };
-
-constexpr std::uint32_t kDay = 24u * 3600 * 1000;
 
 // Whether a shortened name would name no file: Windows drops trailing dots
 // and blanks, so "." or " " is the Sent folder itself.
@@ -127,13 +126,13 @@ bool PauseBefore(MakingWindow& window, MakingContext& context, const WindowInput
   if (milliseconds > 0 && window.StopAsked() == StopRequest::None) {
     const std::uint64_t ahead = context.clock.MillisecondsOfDay() + milliseconds;
     RunProgress progress{RunProgress::Phase::Pausing, run.lastMade, run.total,
-                         static_cast<std::uint32_t>(ahead % kDay)};
-    if (ahead >= kDay) {
+                         static_cast<std::uint32_t>(ahead % kDayMilliseconds)};
+    if (ahead >= kDayMilliseconds) {
       // The longest pause is about a week: the time of day alone would mislead.
       const platform::DateTime today = context.clock.Now();
       const std::chrono::year_month_day next{
           std::chrono::sys_days{std::chrono::year{today.year} / today.month / today.day} +
-          std::chrono::days{static_cast<int>(ahead / kDay)}};
+          std::chrono::days{static_cast<int>(ahead / kDayMilliseconds)}};
       progress.day = static_cast<int>(static_cast<unsigned>(next.day()));
       progress.month = static_cast<int>(static_cast<unsigned>(next.month()));
     }

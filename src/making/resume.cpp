@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 
+#include "making/time_text.h"
 #include "platform/text.h"
 
 namespace quorvel {
@@ -15,16 +16,10 @@ constexpr std::size_t kReasonShown = 200;
 
 bool OneForm(int n) { return n % 10 == 1 && n % 100 != 11; }
 
-std::string Two(int n) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d", n);
-  return buffer;
-}
-
 std::string DateAndTime(const platform::DateTime& t) {
   char date[32];
   std::snprintf(date, sizeof date, "%02d.%02d.%04d", t.day, t.month, t.year);
-  return std::string(date) + " в " + Two(t.hour) + ":" + Two(t.minute);
+  return std::string(date) + " в " + TwoDigits(t.hour) + ":" + TwoDigits(t.minute);
 }
 
 std::string Shown(const std::string& reason) {
@@ -114,7 +109,8 @@ ResumeOffer MakeResumeOffer(const RunState& state, const FolderCheck& folder) {
   if (left.empty()) return offer;
 
   std::string head = r.kind == RunRecord::Kind::Wait
-                         ? "Отправка, отложенная до " + Two(r.waitHour) + ":" + Two(r.waitMinute) + ", не состоялась"
+                         ? "Отправка, отложенная до " + TwoDigits(r.waitHour) + ":" +
+                               TwoDigits(r.waitMinute) + ", не состоялась"
                          : "Отправка, начатая " + DateAndTime(r.started) + ", не закончена";
   head += ": обработано " + std::to_string(done) + " из " + std::to_string(total) + " " + FilesGenitive(total) + ".";
   offer.route = r.route;

@@ -5,14 +5,13 @@
 #include <utility>
 
 #include "making/mail_command.h"
+#include "making/time_text.h"
 #include "platform/smtp_reply.h"
 
 namespace quorvel {
 namespace {
 
 using platform::SmtpOutcome;
-
-constexpr std::uint32_t kDay = 24u * 3600 * 1000;
 
 // What a run can't get past a second time once a message went out: the
 // connection was lost, the time ran out, or the server asked to come back.
@@ -156,7 +155,8 @@ FileOutcome SmtpRoute::Send(const FileMessage& file, const MailMessage& message)
 
 bool SmtpRoute::WaitToRetry(const FileMessage& file, int seconds) {
   const std::uint64_t milliseconds = static_cast<std::uint64_t>(seconds) * 1000;
-  const auto at = static_cast<std::uint32_t>((services_.clock.MillisecondsOfDay() + milliseconds) % kDay);
+  const auto at =
+      static_cast<std::uint32_t>((services_.clock.MillisecondsOfDay() + milliseconds) % kDayMilliseconds);
   window_.ShowProgress({RunProgress::Phase::Retrying, file.number, file.total, at});
   if (window_.StopAsked() == StopRequest::None) services_.waiter.Pause(milliseconds);  // a stop ends it early
   return window_.StopAsked() == StopRequest::None;
