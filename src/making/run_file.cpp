@@ -411,11 +411,6 @@ std::optional<RunState> ParseRunFile(std::string_view bytes, std::string* why) {
   return state;
 }
 
-std::string RunFilePathBeside(const std::string& settingsFile) {
-  auto slash = settingsFile.find_last_of('\\');
-  return (slash == std::string::npos ? std::string() : settingsFile.substr(0, slash + 1)) + "Quorvel.run";
-}
-
 platform::FileAccess RunFileWriter::Begin(const RunRecord& record) {
   file_.reset();
   ours_ = false;

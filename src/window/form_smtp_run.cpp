@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "environment/paths.h"
 #include "environment/smtp_settings.h"
 #include "making/mail_address.h"
 #include "making/retry_schedule.h"
@@ -49,7 +50,7 @@ bool TForm1::PrepareRoute() {
   const std::optional<MailAddress> from = ParseMailbox(smtp.from, win32::SystemDomainToAscii);
   settings.from = {smtp.name, from ? from->address : smtp.from};
   settings.retrySeconds = ParseRetrySchedule(services_.profiles.Read(settingsFile_, kSmtpSection, "Retry", ""));
-  settings.lettersFolder = settingsFile_.substr(0, settingsFile_.find_last_of('\\') + 1) + "Письма\\";
+  settings.lettersFolder = LettersDir(dataDir_);
 
   auto run = std::make_unique<ServerRun>();
   run->client = std::move(client);
