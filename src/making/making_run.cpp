@@ -70,8 +70,8 @@ bool OnlyDotsAndBlanks(const std::string& name) {
   return name.find_first_not_of(". ") == std::string::npos;
 }
 
-struct RunState {
-  explicit RunState(platform::FileSystem& files, const std::string& sentDir) : copies(files, sentDir) {}
+struct WalkState {
+  explicit WalkState(platform::FileSystem& files, const std::string& sentDir) : copies(files, sentDir) {}
   std::string processedNames;  // ProcessedNames: the files whose message was made
   int processedCount = 0;      // ProcessedCount
   int total = 0;               // files selected for the run
@@ -81,12 +81,11 @@ struct RunState {
   std::vector<NotMadeFile> notMade;
   std::string ending;  // why the run ended early, for the box
 };
-using WalkState = RunState;  // quorvel::RunState is the run file's
 
 // The listed file's message, its attachment ready; nothing when it can't be
 // attached (whyNot says why).
 std::optional<FileMessage> Prepare(MakingWindow& window, MakingContext& context, const MessageRoute& route,
-                                   const std::string& listedName, RunState& run, std::string* whyNot) {
+                                   const std::string& listedName, WalkState& run, std::string* whyNot) {
   FileMessage file;
   file.name = listedName;
   // By the full path: a bare name whose full path is long fails on Windows
@@ -120,7 +119,7 @@ std::optional<FileMessage> Prepare(MakingWindow& window, MakingContext& context,
 }
 
 // Waits out the period before the next message; false when a stop came.
-bool PauseBefore(MakingWindow& window, MakingContext& context, const WindowInputs& in, RunState& run) {
+bool PauseBefore(MakingWindow& window, MakingContext& context, const WindowInputs& in, WalkState& run) {
   std::uint64_t period = static_cast<std::uint64_t>(std::max(0, in.RxSpin_MSentPeriod));
   std::uint64_t milliseconds = period * (in.RB_MMin ? 60000 : 1000);
   if (milliseconds > 0 && window.StopAsked() == StopRequest::None) {
@@ -156,7 +155,7 @@ void RestoreSelection(MakingWindow& window, const std::string& processedNames) {
 }
 
 // Walks the selected files; the journal's word for how the walk ended.
-std::string WalkFiles(MakingWindow& window, MakingContext& context, MessageRoute& route, RunState& run) {
+std::string WalkFiles(MakingWindow& window, MakingContext& context, MessageRoute& route, WalkState& run) {
   Journal* journal = context.journal;
   int count = window.ItemCount();
   bool first = true;
