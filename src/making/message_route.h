@@ -43,6 +43,9 @@ class MessageRoute {
  public:
   virtual ~MessageRoute() = default;
   virtual FileOutcome Hand(const FileMessage& file) = 0;
+  // Why a run with these inputs can't start on this route, as the user
+  // reads it; nothing when it can.
+  virtual std::optional<std::string> StartProblem(const WindowInputs&) const { return std::nullopt; }
   // Whether a shortened name needs a copy under that name in Sent: a client
   // that names the attachment by its file does; a message built here names
   // it itself.

@@ -45,6 +45,10 @@ SmtpRoute::~SmtpRoute() {
   std::fill(settings_.account.password.begin(), settings_.account.password.end(), '\0');
 }
 
+std::optional<std::string> SmtpRoute::StartProblem(const WindowInputs& in) const {
+  return RecipientsMistake(in.Edit_To, services_.toAscii);
+}
+
 FileOutcome SmtpRoute::Hand(const FileMessage& file) {
   const WindowInputs& in = file.inputs;
   // Checked at the start already; the inputs are locked since.

@@ -33,12 +33,9 @@ int UtcOffsetMinutes() {
 
 bool TForm1::PrepareRoute() {
   FinishRoute(false);
-  context_.domainToAscii = win32::SystemDomainToAscii;
-  context_.throughServer = SmtpChosen();
-  if (!context_.throughServer) return true;
+  if (!SmtpChosen()) return true;
   std::unique_ptr<platform::SmtpClient> client = services_.newSmtpClient ? services_.newSmtpClient() : nullptr;
   if (!client || !services_.credentials) {
-    context_.throughServer = false;
     services_.dialogs.ShowError("Отправка через сервер SMTP недоступна.");
     return false;
   }
