@@ -15,4 +15,12 @@ std::string SettingsFile(const std::string& dataDir) {
   return dataDir + "Quorvel.ini";
 }
 
+std::string RunFile(const std::string& dataDir) {
+  return dataDir + "Quorvel.run";
+}
+
+std::string LettersDir(const std::string& dataDir) {
+  return dataDir + "Письма\\";
+}
+
 }  // namespace quorvel

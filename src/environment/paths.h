@@ -10,5 +10,9 @@ std::string ProgramDir(const std::string& exePath);
 std::string SentDir(const std::string& dataDir);
 // The data folder + "Quorvel.ini".
 std::string SettingsFile(const std::string& dataDir);
+// The data folder + "Quorvel.run": the record a run keeps of itself.
+std::string RunFile(const std::string& dataDir);
+// The data folder + "Письма\": the messages the SMTP route only creates.
+std::string LettersDir(const std::string& dataDir);
 
 }  // namespace quorvel

@@ -1,6 +1,6 @@
 #include "making/journal.h"
 
-#include <cstdio>
+#include "making/time_text.h"
 
 namespace quorvel {
 namespace {
@@ -20,19 +20,6 @@ std::string Field(const std::string& text) {
     }
   }
   return out;
-}
-
-std::string TwoDigits(int n) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d", n);
-  return buffer;
-}
-
-std::string Stamp(const platform::DateTime& t) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return buffer;
 }
 
 std::string Mode(const WindowInputs& in) {

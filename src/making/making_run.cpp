@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "making/not_made.h"
+#include "making/time_text.h"
 #include "platform/error.h"
 #include "platform/text.h"
 
@@ -63,16 +64,14 @@ class CopyNames {
   std::set<std::string> taken_;
 };
 
-constexpr std::uint32_t kDay = 24u * 3600 * 1000;
-
 // Whether a shortened name would name no file: Windows drops trailing dots
 // and blanks, so "." or " " is the Sent folder itself.
 bool OnlyDotsAndBlanks(const std::string& name) {
   return name.find_first_not_of(". ") == std::string::npos;
 }
 
-struct RunState {
-  explicit RunState(platform::FileSystem& files, const std::string& sentDir) : copies(files, sentDir) {}
+struct WalkState {
+  explicit WalkState(platform::FileSystem& files, const std::string& sentDir) : copies(files, sentDir) {}
   std::string processedNames;  // ProcessedNames: the files whose message was made
   int processedCount = 0;      // ProcessedCount
   int total = 0;               // files selected for the run
@@ -82,12 +81,11 @@ struct RunState {
   std::vector<NotMadeFile> notMade;
   std::string ending;  // why the run ended early, for the box
 };
-using WalkState = RunState;  // quorvel::RunState is the run file's
 
 // The listed file's message, its attachment ready; nothing when it can't be
 // attached (whyNot says why).
 std::optional<FileMessage> Prepare(MakingWindow& window, MakingContext& context, const MessageRoute& route,
-                                   const std::string& listedName, RunState& run, std::string* whyNot) {
+                                   const std::string& listedName, WalkState& run, std::string* whyNot) {
   FileMessage file;
   file.name = listedName;
   // By the full path: a bare name whose full path is long fails on Windows
@@ -121,19 +119,19 @@ std::optional<FileMessage> Prepare(MakingWindow& window, MakingContext& context,
 }
 
 // Waits out the period before the next message; false when a stop came.
-bool PauseBefore(MakingWindow& window, MakingContext& context, const WindowInputs& in, RunState& run) {
+bool PauseBefore(MakingWindow& window, MakingContext& context, const WindowInputs& in, WalkState& run) {
   std::uint64_t period = static_cast<std::uint64_t>(std::max(0, in.RxSpin_MSentPeriod));
   std::uint64_t milliseconds = period * (in.RB_MMin ? 60000 : 1000);
   if (milliseconds > 0 && window.StopAsked() == StopRequest::None) {
     const std::uint64_t ahead = context.clock.MillisecondsOfDay() + milliseconds;
     RunProgress progress{RunProgress::Phase::Pausing, run.lastMade, run.total,
-                         static_cast<std::uint32_t>(ahead % kDay)};
-    if (ahead >= kDay) {
+                         static_cast<std::uint32_t>(ahead % kDayMilliseconds)};
+    if (ahead >= kDayMilliseconds) {
       // The longest pause is about a week: the time of day alone would mislead.
       const platform::DateTime today = context.clock.Now();
       const std::chrono::year_month_day next{
           std::chrono::sys_days{std::chrono::year{today.year} / today.month / today.day} +
-          std::chrono::days{static_cast<int>(ahead / kDay)}};
+          std::chrono::days{static_cast<int>(ahead / kDayMilliseconds)}};
       progress.day = static_cast<int>(static_cast<unsigned>(next.day()));
       progress.month = static_cast<int>(static_cast<unsigned>(next.month()));
     }
@@ -157,7 +155,7 @@ void RestoreSelection(MakingWindow& window, const std::string& processedNames) {
 }
 
 // Walks the selected files; the journal's word for how the walk ended.
-std::string WalkFiles(MakingWindow& window, MakingContext& context, MessageRoute& route, RunState& run) {
+std::string WalkFiles(MakingWindow& window, MakingContext& context, MessageRoute& route, WalkState& run) {
   Journal* journal = context.journal;
   int count = window.ItemCount();
   bool first = true;

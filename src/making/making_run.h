@@ -3,7 +3,6 @@
 #include <string>
 
 #include "making/journal.h"
-#include "making/mail_address.h"
 #include "making/making_window.h"
 #include "making/message_route.h"
 #include "making/run_file.h"
@@ -22,11 +21,7 @@ struct MakingContext {
   std::string sentDir;     // ends with a backslash
   Journal* journal = nullptr;  // none: nothing is written
   std::string clientFolder;    // The Bat!'s "Working Directory"; may be empty
-  MessageRoute* route = nullptr;  // none: The Bat!
-  // The run goes through the mailbox's SMTP server: the start checks the
-  // recipients as addresses, their domains turned to ASCII by this.
-  bool throughServer = false;
-  DomainToAscii domainToAscii;
+  MessageRoute* route = nullptr;     // none: The Bat!
   RunFileWriter* runFile = nullptr;  // Quorvel.run; none: runs are not remembered
 };
 

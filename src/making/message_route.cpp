@@ -2,17 +2,10 @@
 
 #include <utility>
 
-#include "making/mail_command.h"
 #include "platform/error.h"
 
 namespace quorvel {
 namespace {
-
-SubjectChoice ChosenSubject(const WindowInputs& in) {
-  if (in.RB_SForGmailDrive) return SubjectChoice::GmailDrive;
-  if (in.RB_SFileNameAttach) return SubjectChoice::FileName;
-  return SubjectChoice::Other;
-}
 
 // The program to start for The Bat!'s stored path: without one pair of
 // enclosing quotes, and with ".exe" added when only that name exists (older
@@ -26,6 +19,19 @@ std::string ClientProgram(platform::FileSystem& files, const std::string& client
 
 }  // namespace
 
+MailCommandInputs MailInputsFor(const FileMessage& file) {
+  const WindowInputs& in = file.inputs;
+  MailCommandInputs mail;
+  mail.subject = in.RB_SForGmailDrive    ? SubjectChoice::GmailDrive
+                 : in.RB_SFileNameAttach ? SubjectChoice::FileName
+                                         : SubjectChoice::Other;
+  mail.receivingFolder = in.Edit_Folder;
+  mail.otherSubject = in.Edit_SOther;
+  mail.fileName = file.name;
+  mail.fileSize = file.size;
+  return mail;
+}
+
 BatRoute::BatRoute(platform::FileSystem& files, platform::Processes& processes, std::string clientPath,
                    std::string clientFolder)
     : files_(files),
@@ -35,15 +41,10 @@ BatRoute::BatRoute(platform::FileSystem& files, platform::Processes& processes, 
 
 FileOutcome BatRoute::Hand(const FileMessage& file) {
   const WindowInputs& in = file.inputs;
-  MailCommandInputs mail;
+  MailCommandInputs mail = MailInputsFor(file);
   mail.clientPath = clientPath_;
   mail.account = in.CB_Acc;
   mail.recipients = in.Edit_To;
-  mail.subject = ChosenSubject(in);
-  mail.receivingFolder = in.Edit_Folder;
-  mail.otherSubject = in.Edit_SOther;
-  mail.fileName = file.name;
-  mail.fileSize = file.size;
   mail.attachmentPath = file.attachment;
   mail.send = in.RB_MSentPeriod;
   if (!program_) {

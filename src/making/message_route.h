@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "making/mail_command.h"
 #include "making/window_inputs.h"
 #include "platform/platform.h"
 
@@ -34,10 +35,17 @@ struct FileOutcome {
   std::string serverReply;  // Sent through a server: its reply to the message (the queue id)
 };
 
+// The file's subject and name as the command line would give them: every
+// route names a message alike.
+MailCommandInputs MailInputsFor(const FileMessage& file);
+
 class MessageRoute {
  public:
   virtual ~MessageRoute() = default;
   virtual FileOutcome Hand(const FileMessage& file) = 0;
+  // Why a run with these inputs can't start on this route, as the user
+  // reads it; nothing when it can.
+  virtual std::optional<std::string> StartProblem(const WindowInputs&) const { return std::nullopt; }
   // Whether a shortened name needs a copy under that name in Sent: a client
   // that names the attachment by its file does; a message built here names
   // it itself.

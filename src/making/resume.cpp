@@ -3,28 +3,22 @@
 #include <cstdio>
 #include <set>
 
+#include "making/not_made.h"
+#include "making/time_text.h"
 #include "platform/text.h"
 
 namespace quorvel {
 namespace {
 
-// Lists in the box stop after this many names.
-constexpr std::size_t kNamesShown = 10;
 // A reason longer than this (a server's long reply) is cut.
 constexpr std::size_t kReasonShown = 200;
 
 bool OneForm(int n) { return n % 10 == 1 && n % 100 != 11; }
 
-std::string Two(int n) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d", n);
-  return buffer;
-}
-
 std::string DateAndTime(const platform::DateTime& t) {
   char date[32];
   std::snprintf(date, sizeof date, "%02d.%02d.%04d", t.day, t.month, t.year);
-  return std::string(date) + " в " + Two(t.hour) + ":" + Two(t.minute);
+  return std::string(date) + " в " + TwoDigits(t.hour) + ":" + TwoDigits(t.minute);
 }
 
 std::string Shown(const std::string& reason) {
@@ -34,22 +28,10 @@ std::string Shown(const std::string& reason) {
   return out;
 }
 
-// "a, b и c" would read as one more name: a list says how many it leaves out.
-std::string More(std::size_t total) {
-  return total > kNamesShown ? "и ещё " + std::to_string(total - kNamesShown) : std::string();
-}
-
 std::string Inline(const std::vector<std::string>& names) {
   std::string out;
-  for (std::size_t k = 0; k < names.size() && k < kNamesShown; ++k) out += (k ? ", " : "") + names[k];
-  if (names.size() > kNamesShown) out += " " + More(names.size());
-  return out;
-}
-
-std::string Column(const std::string& title, const std::vector<std::string>& lines) {
-  std::string out = title;
-  for (std::size_t k = 0; k < lines.size() && k < kNamesShown; ++k) out += "\n" + lines[k];
-  if (lines.size() > kNamesShown) out += "\n" + More(lines.size());
+  for (std::size_t k = 0; k < names.size() && k < kNotMadeListed; ++k) out += (k ? ", " : "") + names[k];
+  if (names.size() > kNotMadeListed) out += " " + NotListed(names.size());
   return out;
 }
 
@@ -114,7 +96,8 @@ ResumeOffer MakeResumeOffer(const RunState& state, const FolderCheck& folder) {
   if (left.empty()) return offer;
 
   std::string head = r.kind == RunRecord::Kind::Wait
-                         ? "Отправка, отложенная до " + Two(r.waitHour) + ":" + Two(r.waitMinute) + ", не состоялась"
+                         ? "Отправка, отложенная до " + TwoDigits(r.waitHour) + ":" +
+                               TwoDigits(r.waitMinute) + ", не состоялась"
                          : "Отправка, начатая " + DateAndTime(r.started) + ", не закончена";
   head += ": обработано " + std::to_string(done) + " из " + std::to_string(total) + " " + FilesGenitive(total) + ".";
   offer.route = r.route;

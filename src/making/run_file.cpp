@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "making/time_text.h"
+
 namespace quorvel {
 namespace {
 
@@ -130,19 +132,6 @@ std::string Line(std::initializer_list<std::string_view> fields) {
   return body + '\t' + Hex8(Crc32(body)) + std::string(kLineEnd);
 }
 
-std::string Two(int n) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d", n);
-  return buffer;
-}
-
-std::string Stamp(const platform::DateTime& t) {
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
-  return buffer;
-}
-
 const char* Flag(bool on) { return on ? "1" : "0"; }
 
 // Written within the ranges the reader takes, so that no value can make the
@@ -159,8 +148,8 @@ std::optional<int> Number(std::string_view s, int least, int most) {
   return value;
 }
 
-// Exactly two digits each, as Two writes them.
-std::optional<int> TwoDigits(std::string_view s, int most) {
+// Exactly two digits each, as TwoDigits writes them.
+std::optional<int> ReadTwoDigits(std::string_view s, int most) {
   if (s.size() != 2 || s[0] < '0' || s[0] > '9' || s[1] < '0' || s[1] > '9') return std::nullopt;
   int value = (s[0] - '0') * 10 + (s[1] - '0');
   if (value > most) return std::nullopt;
@@ -169,7 +158,7 @@ std::optional<int> TwoDigits(std::string_view s, int most) {
 
 std::optional<std::pair<int, int>> HourMinute(std::string_view s) {
   if (s.size() != 5 || s[2] != ':') return std::nullopt;
-  auto hour = TwoDigits(s.substr(0, 2), 23), minute = TwoDigits(s.substr(3, 2), 59);
+  auto hour = ReadTwoDigits(s.substr(0, 2), 23), minute = ReadTwoDigits(s.substr(3, 2), 59);
   if (!hour || !minute) return std::nullopt;
   return std::pair{*hour, *minute};
 }
@@ -183,9 +172,9 @@ std::optional<platform::DateTime> ParseStamp(std::string_view s) {
     if (s[k] < '0' || s[k] > '9') return std::nullopt;
     t.year = t.year * 10 + (s[k] - '0');
   }
-  auto month = TwoDigits(s.substr(5, 2), 12), day = TwoDigits(s.substr(8, 2), 31);
-  auto hour = TwoDigits(s.substr(11, 2), 23), minute = TwoDigits(s.substr(14, 2), 59);
-  auto second = TwoDigits(s.substr(17, 2), 59);
+  auto month = ReadTwoDigits(s.substr(5, 2), 12), day = ReadTwoDigits(s.substr(8, 2), 31);
+  auto hour = ReadTwoDigits(s.substr(11, 2), 23), minute = ReadTwoDigits(s.substr(14, 2), 59);
+  auto second = ReadTwoDigits(s.substr(17, 2), 59);
   if (!month || !day || !hour || !minute || !second || *month == 0 || *day == 0) return std::nullopt;
   t.month = *month, t.day = *day, t.hour = *hour, t.minute = *minute, t.second = *second;
   return t;
@@ -238,7 +227,8 @@ std::string FormatRunRecord(const RunRecord& r) {
   out += Line({kFormat, kVersion});
   out += Line({"started", Stamp(r.started)});
   if (r.kind == RunRecord::Kind::Wait) {
-    out += Line({"kind", "wait", Two(Within(r.waitHour, 23)) + ":" + Two(Within(r.waitMinute, 59))});
+    out +=
+        Line({"kind", "wait", TwoDigits(Within(r.waitHour, 23)) + ":" + TwoDigits(Within(r.waitMinute, 59))});
   } else {
     out += Line({"kind", "run"});
   }
@@ -419,11 +409,6 @@ std::optional<RunState> ParseRunFile(std::string_view bytes, std::string* why) {
   }
   if (!tail.empty() && !CutEventLine(tail)) return bad("the last line is not ours");
   return state;
-}
-
-std::string RunFilePathBeside(const std::string& settingsFile) {
-  auto slash = settingsFile.find_last_of('\\');
-  return (slash == std::string::npos ? std::string() : settingsFile.substr(0, slash + 1)) + "Quorvel.run";
 }
 
 platform::FileAccess RunFileWriter::Begin(const RunRecord& record) {

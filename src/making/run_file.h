@@ -84,9 +84,6 @@ std::string FormatRunRecord(const RunRecord& record);
 // is wrong (for the journal).
 std::optional<RunState> ParseRunFile(std::string_view bytes, std::string* why = nullptr);
 
-// Quorvel.run beside the settings file.
-std::string RunFilePathBeside(const std::string& settingsFile);
-
 class RunFileWriter {
  public:
   RunFileWriter(platform::RunFiles& files, std::string path) : files_(files), path_(std::move(path)) {}

@@ -5,20 +5,13 @@
 #include <utility>
 
 #include "making/mail_command.h"
+#include "making/time_text.h"
 #include "platform/smtp_reply.h"
 
 namespace quorvel {
 namespace {
 
 using platform::SmtpOutcome;
-
-constexpr std::uint32_t kDay = 24u * 3600 * 1000;
-
-SubjectChoice ChosenSubject(const WindowInputs& in) {
-  if (in.RB_SForGmailDrive) return SubjectChoice::GmailDrive;
-  if (in.RB_SFileNameAttach) return SubjectChoice::FileName;
-  return SubjectChoice::Other;
-}
 
 // What a run can't get past a second time once a message went out: the
 // connection was lost, the time ran out, or the server asked to come back.
@@ -52,23 +45,20 @@ SmtpRoute::~SmtpRoute() {
   std::fill(settings_.account.password.begin(), settings_.account.password.end(), '\0');
 }
 
+std::optional<std::string> SmtpRoute::StartProblem(const WindowInputs& in) const {
+  return RecipientsMistake(in.Edit_To, services_.toAscii);
+}
+
 FileOutcome SmtpRoute::Hand(const FileMessage& file) {
   const WindowInputs& in = file.inputs;
   // Checked at the start already; the inputs are locked since.
   AddressList recipients = ParseAddressList(in.Edit_To, services_.toAscii);
   if (recipients.firstBad) return Outcome(FileOutcome::Kind::EndRun, *RecipientsMistake(in.Edit_To, services_.toAscii));
 
-  MailCommandInputs subject;
-  subject.subject = ChosenSubject(in);
-  subject.receivingFolder = in.Edit_Folder;
-  subject.otherSubject = in.Edit_SOther;
-  subject.fileName = file.name;
-  subject.fileSize = file.size;
-
   MailMessage message;
   message.from = settings_.from;
   message.to = std::move(recipients.addresses);
-  message.subject = MailSubject(subject);
+  message.subject = MailSubject(MailInputsFor(file));
   message.date = services_.clock.Now();
   message.utcOffsetMinutes = services_.utcOffsetMinutes ? services_.utcOffsetMinutes() : 0;
   message.token = NewMessageToken(message.date);
@@ -169,7 +159,8 @@ FileOutcome SmtpRoute::Send(const FileMessage& file, const MailMessage& message)
 
 bool SmtpRoute::WaitToRetry(const FileMessage& file, int seconds) {
   const std::uint64_t milliseconds = static_cast<std::uint64_t>(seconds) * 1000;
-  const auto at = static_cast<std::uint32_t>((services_.clock.MillisecondsOfDay() + milliseconds) % kDay);
+  const auto at =
+      static_cast<std::uint32_t>((services_.clock.MillisecondsOfDay() + milliseconds) % kDayMilliseconds);
   window_.ShowProgress({RunProgress::Phase::Retrying, file.number, file.total, at});
   if (window_.StopAsked() == StopRequest::None) services_.waiter.Pause(milliseconds);  // a stop ends it early
   return window_.StopAsked() == StopRequest::None;

@@ -48,6 +48,8 @@ class SmtpRoute : public MessageRoute {
   SmtpRoute& operator=(const SmtpRoute&) = delete;
 
   FileOutcome Hand(const FileMessage& file) override;
+  // The recipients must be addresses here: The Bat! reads its own TO=.
+  std::optional<std::string> StartProblem(const WindowInputs& in) const override;
   bool CopiesInSent() const override { return false; }
 
   // Only creating: the folder this run wrote its messages into; empty while

@@ -17,9 +17,9 @@ StartOutcome StartCommand(MakingWindow& window, MakingContext& context) {
     context.dialogs.ShowMessage("Укажите адрес получателя.");
     return StartOutcome::Refused;
   }
-  if (context.throughServer) {
-    if (std::optional<std::string> mistake = RecipientsMistake(in.Edit_To, context.domainToAscii)) {
-      context.dialogs.ShowMessage(*mistake);
+  if (context.route) {
+    if (std::optional<std::string> problem = context.route->StartProblem(in)) {
+      context.dialogs.ShowMessage(*problem);
       return StartOutcome::Refused;
     }
   }

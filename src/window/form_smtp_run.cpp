@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "environment/paths.h"
 #include "environment/smtp_settings.h"
 #include "making/mail_address.h"
 #include "making/retry_schedule.h"
@@ -32,12 +33,9 @@ int UtcOffsetMinutes() {
 
 bool TForm1::PrepareRoute() {
   FinishRoute(false);
-  context_.domainToAscii = win32::SystemDomainToAscii;
-  context_.throughServer = SmtpChosen();
-  if (!context_.throughServer) return true;
+  if (!SmtpChosen()) return true;
   std::unique_ptr<platform::SmtpClient> client = services_.newSmtpClient ? services_.newSmtpClient() : nullptr;
   if (!client || !services_.credentials) {
-    context_.throughServer = false;
     services_.dialogs.ShowError("Отправка через сервер SMTP недоступна.");
     return false;
   }
@@ -49,7 +47,7 @@ bool TForm1::PrepareRoute() {
   const std::optional<MailAddress> from = ParseMailbox(smtp.from, win32::SystemDomainToAscii);
   settings.from = {smtp.name, from ? from->address : smtp.from};
   settings.retrySeconds = ParseRetrySchedule(services_.profiles.Read(settingsFile_, kSmtpSection, "Retry", ""));
-  settings.lettersFolder = settingsFile_.substr(0, settingsFile_.find_last_of('\\') + 1) + "Письма\\";
+  settings.lettersFolder = LettersDir(dataDir_);
 
   auto run = std::make_unique<ServerRun>();
   run->client = std::move(client);

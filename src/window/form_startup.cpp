@@ -36,8 +36,9 @@ bool TForm1::StartupStep(const std::function<void()>& step) {
 void TForm1::FormCreate() {
   programDir_ = quorvel::ProgramDir(services_.exePath);
   const DataFolder data = ChooseDataFolder(services_.files, programDir_);
-  context_.sentDir = quorvel::SentDir(data.path);
-  settingsFile_ = quorvel::SettingsFile(data.path);
+  dataDir_ = data.path;
+  context_.sentDir = quorvel::SentDir(dataDir_);
+  settingsFile_ = quorvel::SettingsFile(dataDir_);
   // The help says the copies go beside the program; here they don't.
   if (data.perUser) AddTip(CBox_Ren, hwnd_, SentFolderHint(context_.sentDir));
   // The journal lives wherever the settings do.
@@ -46,7 +47,7 @@ void TForm1::FormCreate() {
   context_.journal = &journal_;
   // So does the file a run keeps of itself.
   if (services_.runFiles) {
-    runFilePath_ = RunFilePathBeside(settingsFile_);
+    runFilePath_ = quorvel::RunFile(dataDir_);
     runFile_ = std::make_unique<RunFileWriter>(*services_.runFiles, runFilePath_);
     context_.runFile = runFile_.get();
   }

@@ -286,6 +286,7 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   bool closeAsked_ = false;  // the end waits for the run under way
   bool saveFailed_ = false;  // the last close could not save the settings
   std::string programDir_;
+  std::string dataDir_;  // see data_folder.h
   std::string settingsFile_;
   AppliedSettings applied_;
   HICON trayPicture_ = nullptr;

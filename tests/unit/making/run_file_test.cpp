@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "environment/paths.h"
 #include "making/resume.h"
 #include "unit/making/fake_run_files.h"
 
@@ -416,7 +417,7 @@ TEST(RunFile, HostileFilesAreBad) {
 }
 
 TEST(RunFile, PathBesideTheSettings) {
-  EXPECT_EQ(RunFilePathBeside(R"(C:\Users\Ян\AppData\Local\Quorvel\Quorvel.ini)"),
+  EXPECT_EQ(RunFile(R"(C:\Users\Ян\AppData\Local\Quorvel\)"),
             R"(C:\Users\Ян\AppData\Local\Quorvel\Quorvel.run)");
 }
 

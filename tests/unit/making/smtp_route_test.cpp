@@ -95,8 +95,6 @@ struct SmtpRig : MakingRig {
     files.AddFolder(R"(C:\prog)");
     journal.PlaceBeside(R"(C:\prog\Quorvel.ini)");
     context.journal = &journal;
-    context.throughServer = true;
-    context.domainToAscii = TableToAscii;
     window.Inputs().Edit_To = "Архив <box@пример.рф>; copy@example.org";
     Sending(0, false);
   }
@@ -114,11 +112,14 @@ struct SmtpRig : MakingRig {
     return s;
   }
 
-  void Run(SmtpRouteSettings settings) {
+  void Route(SmtpRouteSettings settings) {
     route = std::make_unique<SmtpRoute>(window, SmtpRouteServices{server, passwords, streams, files, waiter, clock,
                                                                    TableToAscii, [] { return 180; }, &abort},
                                         std::move(settings));
     context.route = route.get();
+  }
+  void Run(SmtpRouteSettings settings) {
+    Route(std::move(settings));
     MakeClick(window, context);
   }
   void Run() { Run(Settings()); }
@@ -312,13 +313,13 @@ TEST(SmtpStart, RefusesTheFirstRecipientThatIsNoAddressOnThisRouteOnly) {
   SmtpRig rig{{"a.txt", "1"}};
   rig.Select({"a.txt"});
   rig.window.Inputs().Edit_To = "a@b.ru; Иван; c@d.ru";
+  rig.Route(rig.Settings());
 
   EXPECT_EQ(StartCommand(rig.window, rig.context), StartOutcome::Refused);
   EXPECT_THAT(rig.dialogs.messages, ElementsAre("Неверный адрес получателя: «Иван»."));
   EXPECT_FALSE(rig.window.Locked());
 
-  rig.context.throughServer = false;  // The Bat! reads its own TO=
-  rig.context.route = nullptr;
+  rig.context.route = nullptr;  // The Bat! reads its own TO=
   EXPECT_EQ(StartCommand(rig.window, rig.context), StartOutcome::Ran);
 }
 

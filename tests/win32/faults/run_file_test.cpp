@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "environment/paths.h"
 #include "making/resume.h"
 #include "making/run_file.h"
 #include "platform/win32/win32_platform.h"
@@ -115,7 +116,7 @@ TEST(Win32RunFile, ARunReadsBackWholeAndIsOfferedWithCyrillicAndCjkNames) {
   CreateDirectoryW(Widen(folder).c_str(), nullptr);
   for (const char* name : {"Отчёт.zip", "東京タワー.JPG", "Ёлка.txt"}) WriteBytes(folder + "\\" + name, "x");
   Win32RunFiles files;
-  std::string path = RunFilePathBeside(scratch / "Quorvel.ini");
+  std::string path = RunFile(scratch / "");
 
   RunRecord record;
   record.started = {2026, 12, 13, 22, 30, 0};
