@@ -18,23 +18,6 @@ constexpr std::size_t kBytesPerLine = 57;  // 76 base64 characters
 // About 160 KB of base64 a block, whatever the file's size.
 constexpr std::size_t kBlockBytes = kBytesPerLine * 2048;
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-void AppendBase64(std::string& out, const unsigned char* p, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 3 <= n; i += 3) {
-    unsigned v = (p[i] << 16) | (p[i + 1] << 8) | p[i + 2];
-    char quad[4] = {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], kAlphabet[v & 63]};
-    out.append(quad, 4);
-  }
-  if (std::size_t rest = n - i) {
-    unsigned v = p[i] << 16;
-    if (rest == 2) v |= p[i + 1] << 8;
-    char quad[4] = {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], rest == 2 ? kAlphabet[(v >> 6) & 63] : '=', '='};
-    out.append(quad, 4);
-  }
-}
-
 bool IsPrintableAscii(std::string_view s) {
   for (char c : s)
     if (c < 0x20 || c > 0x7E) return false;
@@ -95,13 +78,6 @@ std::string Lower(std::string_view s) {
 }  // namespace
 
 const char* const kFileChangedWhileRead = "Файл изменился во время чтения.";
-
-std::string Base64(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  AppendBase64(out, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  return out;
-}
 
 std::string EncodeUnstructured(std::string_view headerName, std::string_view text) {
   bool plain = IsPrintableAscii(text) && text.find("=?") == std::string_view::npos &&

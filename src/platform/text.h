@@ -23,4 +23,10 @@ std::string FirstCharacters(std::string_view text, std::size_t n);
 // Number of whole characters.
 std::size_t CharacterCount(std::string_view text);
 
+// Base64 (RFC 4648, with padding) of bytes, no line breaks.
+std::string Base64(std::string_view bytes);
+
+// Appends the base64 of n bytes at p to out: a message's file goes line by line.
+void AppendBase64(std::string& out, const unsigned char* p, std::size_t n);
+
 }  // namespace quorvel
