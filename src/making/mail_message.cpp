@@ -24,10 +24,6 @@ bool IsPrintableAscii(std::string_view s) {
   return true;
 }
 
-bool IsContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 // Encoded words of at most kBytesPerWord bytes, one to a line; a reader
 // joins adjacent words without the folding blank between them. A name
 // (atBlanks) is cut after a blank where it has one: some readers, Python's
@@ -69,10 +65,6 @@ bool IsAttributeChar(char c) {
 bool IsSimpleName(std::string_view name) {
   return !name.empty() && name.size() <= 60 && IsPrintableAscii(name) && name.find("=?") == std::string_view::npos &&
          name.find_first_of("\"\\") == std::string_view::npos;
-}
-
-std::string Lower(std::string_view s) {
-  return LowerAsciiLetters(s);
 }
 
 }  // namespace
@@ -170,7 +162,7 @@ std::string ContentTypeFor(std::string_view fileName) {
   };
   std::size_t dot = fileName.rfind('.');
   if (dot != std::string_view::npos) {
-    std::string extension = Lower(fileName.substr(dot + 1));
+    std::string extension = LowerAsciiLetters(fileName.substr(dot + 1));
     for (const auto& [ext, type] : kTypes)
       if (ext == extension) return std::string(type);
   }
@@ -398,7 +390,7 @@ std::string MessageFileName(std::string_view attachmentName, int number) {
   trim(name);
   if (name.empty()) name = "message";
   static constexpr std::string_view kDevices[] = {"con", "prn", "aux", "nul"};
-  std::string stem = Lower(name.substr(0, name.find('.')));
+  std::string stem = LowerAsciiLetters(name.substr(0, name.find('.')));
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
   bool device = std::find(std::begin(kDevices), std::end(kDevices), stem) != std::end(kDevices) ||
                 (stem.size() == 4 && (stem.rfind("com", 0) == 0 || stem.rfind("lpt", 0) == 0) && stem[3] >= '0' &&

@@ -24,13 +24,6 @@ std::size_t EnhancedCodeLength(std::string_view text) {
   return i;
 }
 
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
   if (what.empty()) return;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
@@ -136,7 +129,7 @@ bool IsIpv6Literal(std::string_view host) {
 }
 
 bool IsThisComputer(std::string_view host) {
-  return host == "127.0.0.1" || host == "::1" || LowerAscii(host) == "localhost";
+  return host == "127.0.0.1" || host == "::1" || LowerAsciiLetters(host) == "localhost";
 }
 
 }  // namespace

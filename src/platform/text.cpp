@@ -5,8 +5,6 @@ namespace {
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 // Byte offset where the character after the one starting at i begins.
 std::size_t NextCharacter(std::string_view text, std::size_t i) {
   ++i;
@@ -15,6 +13,8 @@ std::size_t NextCharacter(std::string_view text, std::size_t i) {
 }
 
 }  // namespace
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 std::string LowerAsciiLetters(std::string_view text) {
   std::string out(text);

@@ -5,6 +5,9 @@
 
 namespace quorvel {
 
+// A UTF-8 continuation byte (10xxxxxx): not where a character starts.
+bool IsContinuation(unsigned char c);
+
 // Lower-cases the letters A to Z only; every other character stays.
 std::string LowerAsciiLetters(std::string_view text);
 
