@@ -23,6 +23,12 @@ std::string LowerAsciiLetters(std::string_view text) {
   return out;
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 char32_t LastCodePoint(std::string_view text) {
   if (text.empty()) return 0;
   std::size_t start = text.size() - 1;

@@ -11,6 +11,9 @@ bool IsContinuation(unsigned char c);
 // Lower-cases the letters A to Z only; every other character stays.
 std::string LowerAsciiLetters(std::string_view text);
 
+// text without the spaces and tabs at either end.
+std::string_view TrimBlanks(std::string_view text);
+
 // The last character's code point (0 for the empty text).
 char32_t LastCodePoint(std::string_view text);
 
