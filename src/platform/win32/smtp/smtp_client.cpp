@@ -64,11 +64,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* why
   return read;
 }
 
-bool SameAccount(const SmtpAccount& a, const SmtpAccount& b) {
-  return a.server == b.server && a.port == b.port && a.security == b.security && a.login == b.login &&
-         a.password == b.password && a.caFile == b.caFile;
-}
-
 void Wipe(std::string& secret) {
   if (!secret.empty()) SecureZeroMemory(secret.data(), secret.size());
   secret.clear();
@@ -441,7 +436,7 @@ SmtpOutcome Win32SmtpClient::Send(const SmtpAccount& account, const std::string&
     if (!platform::IsSafeMailAddress(to)) return Refusal(Kind::Failed, "недопустимый адрес получателя: " + to);
   if (abort && abort->load()) return Refusal(Kind::Aborted, {});
 
-  if (kept_ && !SameAccount(kept_->account, account)) Close();
+  if (kept_ && kept_->account != account) Close();
   bool reused = kept_ != nullptr;
   if (!kept_) {
     SmtpOutcome refusal;
