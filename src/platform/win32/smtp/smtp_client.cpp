@@ -51,19 +51,6 @@ std::string SystemRootsPem() {
   return pem;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* whyNot) {
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    *whyNot = WindowsErrorText(GetLastError());
-    return false;
-  }
-  bool read = ReadAll(file, bytes);
-  if (!read) *whyNot = WindowsErrorText(GetLastError());
-  CloseHandle(file);
-  return read;
-}
-
 void Wipe(std::string& secret) {
   if (!secret.empty()) SecureZeroMemory(secret.data(), secret.size());
   secret.clear();
@@ -244,9 +231,11 @@ std::unique_ptr<Win32SmtpClient::Connection> Open(const SmtpAccount& account, co
   const bool tls = account.security != platform::SmtpSecurity::None;
   std::string authorities = tls ? SystemRootsPem() : std::string();
   if (tls && !account.caFile.empty()) {
-    std::string own, whyNot;
-    if (!ReadWholeFile(account.caFile, own, &whyNot)) {
-      *refusal = Refusal(Kind::TlsFailed, "не удалось прочитать файл сертификатов " + account.caFile + ": " + whyNot);
+    std::string own;
+    DWORD error = 0;
+    if (!ReadWholeFile(account.caFile, own, &error)) {
+      *refusal = Refusal(Kind::TlsFailed, "не удалось прочитать файл сертификатов " + account.caFile + ": " +
+                                              WindowsErrorText(error));
       return nullptr;
     }
     authorities += "\n" + own;
