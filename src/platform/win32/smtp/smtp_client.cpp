@@ -51,11 +51,6 @@ std::string SystemRootsPem() {
   return pem;
 }
 
-void Wipe(std::string& secret) {
-  if (!secret.empty()) SecureZeroMemory(secret.data(), secret.size());
-  secret.clear();
-}
-
 // What a failed certificate check says, in words.
 std::string CertificateProblem(const std::string& libcurlText, const std::string& server) {
   // No chain to a trusted root: the issuer is in none of the trusted roots.
