@@ -41,13 +41,6 @@ constexpr Provider kProviders[] = {
      SmtpSecurity::StartTls},
 };
 
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 }  // namespace
 
 int DefaultSmtpPort(SmtpSecurity security) {
@@ -75,7 +68,7 @@ const char* SmtpSecurityName(SmtpSecurity security) {
 }
 
 std::optional<SmtpSecurity> ParseSmtpSecurity(std::string_view text) {
-  const std::string lower = LowerAsciiLetters(Trimmed(text));
+  const std::string lower = LowerAsciiLetters(TrimBlanks(text));
   for (SmtpSecurity s : {SmtpSecurity::StartTls, SmtpSecurity::Tls, SmtpSecurity::None})
     if (lower == SmtpSecurityName(s)) return s;
   return std::nullopt;
@@ -99,7 +92,7 @@ std::vector<std::pair<std::string, std::string>> SmtpSectionKeys(const SmtpSetti
 
 std::optional<SmtpSettings> ReadSmtpSettings(platform::Profiles& profiles, const std::string& file) {
   SmtpSettings s;
-  s.server = Trimmed(profiles.Read(file, kSmtpSection, "Server", ""));
+  s.server = TrimBlanks(profiles.Read(file, kSmtpSection, "Server", ""));
   if (s.server.empty()) return std::nullopt;
   // A security the program does not know is taken as the safest kind, TLS
   // from the first byte, never as none.
@@ -130,12 +123,12 @@ std::string SmtpCredentialTarget(const std::string& login, const std::string& se
 }
 
 bool IsLocalSmtpServer(std::string_view server) {
-  const std::string s = LowerAsciiLetters(Trimmed(server));
+  const std::string s = LowerAsciiLetters(TrimBlanks(server));
   return s == "127.0.0.1" || s == "::1" || s == "[::1]" || s == "localhost";
 }
 
 ProviderAdvice AdviceForAddress(std::string_view address) {
-  const std::string text = Trimmed(address);
+  const std::string text(TrimBlanks(address));
   const auto at = text.rfind('@');
   if (at == std::string::npos) return {};
   const std::string domain = LowerAsciiLetters(text.substr(at + 1));
@@ -160,10 +153,10 @@ ProviderAdvice AdviceForAddress(std::string_view address) {
 }
 
 std::optional<std::string> SmtpSettingsProblem(const SmtpSettings& s, bool havePassword) {
-  if (Trimmed(s.server).empty()) return "Укажите сервер SMTP.";
+  if (TrimBlanks(s.server).empty()) return "Укажите сервер SMTP.";
   if (s.server.find_first_of(" \t/\\@") != std::string::npos) return "Имя сервера не может содержать пробелы, \"/\", \"\\\" и \"@\".";
   if (s.port < 1 || s.port > 65535) return "Порт: число от 1 до 65535.";
-  const std::string from = Trimmed(s.from);
+  const std::string from(TrimBlanks(s.from));
   const auto at = from.find('@');
   if (at == std::string::npos || at == 0 || at + 1 == from.size() || from.find_first_of(" <>,;\"") != std::string::npos)
     return "Укажите адрес отправителя, например name@example.ru.";
@@ -173,7 +166,7 @@ std::optional<std::string> SmtpSettingsProblem(const SmtpSettings& s, bool haveP
     if (!s.login.empty()) return "Без защиты вход на сервер не выполняется: оставьте логин пустым.";
     return std::nullopt;
   }
-  if (Trimmed(s.login).empty()) return "Укажите логин.";
+  if (TrimBlanks(s.login).empty()) return "Укажите логин.";
   if (!havePassword) return "Введите пароль.";
   return std::nullopt;
 }

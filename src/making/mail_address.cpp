@@ -1,17 +1,9 @@
 #include "making/mail_address.h"
 
+#include "platform/text.h"
+
 namespace quorvel {
 namespace {
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool IsAscii(std::string_view s) {
   for (char c : s)
@@ -77,7 +69,7 @@ std::optional<std::string> Address(std::string_view text, const DomainToAscii& t
 
 // The name before "<": its enclosing double quotes dropped and their escapes undone.
 std::optional<std::string> DisplayName(std::string_view name) {
-  name = Trim(name);
+  name = TrimBlanks(name);
   if (name.empty() || name.front() != '"') {
     if (name.find('"') != std::string_view::npos) return std::nullopt;
     return std::string(name);
@@ -106,7 +98,7 @@ bool HasControlCharacter(std::string_view s) {
 }  // namespace
 
 std::optional<MailAddress> ParseMailbox(std::string_view entry, const DomainToAscii& toAscii) {
-  entry = Trim(entry);
+  entry = TrimBlanks(entry);
   if (HasControlCharacter(entry)) return std::nullopt;
   MailAddress mailbox;
   std::string_view address = entry;
@@ -116,7 +108,7 @@ std::optional<MailAddress> ParseMailbox(std::string_view entry, const DomainToAs
     std::optional<std::string> name = DisplayName(entry.substr(0, open));
     if (!name) return std::nullopt;
     mailbox.name = *name;
-    address = Trim(entry.substr(open + 1, entry.size() - open - 2));
+    address = TrimBlanks(entry.substr(open + 1, entry.size() - open - 2));
   }
   std::optional<std::string> plain = Address(address, toAscii);
   if (!plain) return std::nullopt;
@@ -138,7 +130,7 @@ AddressList ParseAddressList(std::string_view text, const DomainToAscii& toAscii
       if (c == '"') quoted = !quoted;
       if (quoted || (c != ',' && c != ';')) continue;
     }
-    std::string_view entry = Trim(text.substr(start, i - start));
+    std::string_view entry = TrimBlanks(text.substr(start, i - start));
     start = i + 1;
     if (entry.empty()) continue;
     std::optional<MailAddress> mailbox = ParseMailbox(entry, toAscii);
@@ -148,7 +140,7 @@ AddressList ParseAddressList(std::string_view text, const DomainToAscii& toAscii
       list.firstBad = std::string(entry);
     }
   }
-  if (list.addresses.empty() && !list.firstBad) list.firstBad = std::string(Trim(text));
+  if (list.addresses.empty() && !list.firstBad) list.firstBad = std::string(TrimBlanks(text));
   return list;
 }
 

@@ -18,31 +18,10 @@ constexpr std::size_t kBytesPerLine = 57;  // 76 base64 characters
 // About 160 KB of base64 a block, whatever the file's size.
 constexpr std::size_t kBlockBytes = kBytesPerLine * 2048;
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-void AppendBase64(std::string& out, const unsigned char* p, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 3 <= n; i += 3) {
-    unsigned v = (p[i] << 16) | (p[i + 1] << 8) | p[i + 2];
-    char quad[4] = {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], kAlphabet[(v >> 6) & 63], kAlphabet[v & 63]};
-    out.append(quad, 4);
-  }
-  if (std::size_t rest = n - i) {
-    unsigned v = p[i] << 16;
-    if (rest == 2) v |= p[i + 1] << 8;
-    char quad[4] = {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], rest == 2 ? kAlphabet[(v >> 6) & 63] : '=', '='};
-    out.append(quad, 4);
-  }
-}
-
 bool IsPrintableAscii(std::string_view s) {
   for (char c : s)
     if (c < 0x20 || c > 0x7E) return false;
   return true;
-}
-
-bool IsContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 // Encoded words of at most kBytesPerWord bytes, one to a line; a reader
@@ -88,20 +67,9 @@ bool IsSimpleName(std::string_view name) {
          name.find_first_of("\"\\") == std::string_view::npos;
 }
 
-std::string Lower(std::string_view s) {
-  return LowerAsciiLetters(s);
-}
-
 }  // namespace
 
 const char* const kFileChangedWhileRead = "Файл изменился во время чтения.";
-
-std::string Base64(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  AppendBase64(out, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-  return out;
-}
 
 std::string EncodeUnstructured(std::string_view headerName, std::string_view text) {
   bool plain = IsPrintableAscii(text) && text.find("=?") == std::string_view::npos &&
@@ -194,7 +162,7 @@ std::string ContentTypeFor(std::string_view fileName) {
   };
   std::size_t dot = fileName.rfind('.');
   if (dot != std::string_view::npos) {
-    std::string extension = Lower(fileName.substr(dot + 1));
+    std::string extension = LowerAsciiLetters(fileName.substr(dot + 1));
     for (const auto& [ext, type] : kTypes)
       if (ext == extension) return std::string(type);
   }
@@ -422,7 +390,7 @@ std::string MessageFileName(std::string_view attachmentName, int number) {
   trim(name);
   if (name.empty()) name = "message";
   static constexpr std::string_view kDevices[] = {"con", "prn", "aux", "nul"};
-  std::string stem = Lower(name.substr(0, name.find('.')));
+  std::string stem = LowerAsciiLetters(name.substr(0, name.find('.')));
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
   bool device = std::find(std::begin(kDevices), std::end(kDevices), stem) != std::end(kDevices) ||
                 (stem.size() == 4 && (stem.rfind("com", 0) == 0 || stem.rfind("lpt", 0) == 0) && stem[3] >= '0' &&

@@ -14,6 +14,7 @@
 #include "making/mail_address.h"
 #include "platform/platform.h"
 #include "platform/smtp.h"
+#include "platform/text.h"  // Base64
 
 namespace quorvel {
 
@@ -46,9 +47,6 @@ std::string FormatMailDate(const platform::DateTime& local, int utcOffsetMinutes
 // Unique among messages of this and any other run: two messages share it
 // only if their random bits collide within the same second.
 std::string NewMessageToken(const platform::DateTime& now);
-
-// The base64 of bytes, no line breaks.
-std::string Base64(std::string_view bytes);
 
 struct MailMessage {
   MailAddress from;

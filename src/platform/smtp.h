@@ -26,6 +26,8 @@ struct SmtpAccount {
   std::string login;     // empty: no AUTH
   std::string password;  // held only while in use; never written anywhere
   std::string caFile;    // a PEM file of authorities trusted besides the system's roots; may be empty
+
+  bool operator==(const SmtpAccount&) const = default;
 };
 
 // A message's bytes as they go after DATA (CR LF lines), read in blocks:

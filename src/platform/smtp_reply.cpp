@@ -1,5 +1,7 @@
 #include "platform/smtp_reply.h"
 
+#include "platform/text.h"
+
 namespace quorvel::platform {
 
 namespace {
@@ -20,13 +22,6 @@ std::size_t EnhancedCodeLength(std::string_view text) {
   }
   if (i < text.size() && text[i] != ' ') return 0;
   return i;
-}
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
@@ -134,7 +129,7 @@ bool IsIpv6Literal(std::string_view host) {
 }
 
 bool IsThisComputer(std::string_view host) {
-  return host == "127.0.0.1" || host == "::1" || LowerAscii(host) == "localhost";
+  return host == "127.0.0.1" || host == "::1" || LowerAsciiLetters(host) == "localhost";
 }
 
 }  // namespace
@@ -163,25 +158,6 @@ bool IsSafeMailAddress(std::string_view address) {
   for (char c : address)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == '<' || c == '>') return false;
   return true;
-}
-
-std::string Base64(std::string_view bytes) {
-  static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8 | (unsigned char)bytes[i + 2];
-    out += alphabet[v >> 18], out += alphabet[(v >> 12) & 63], out += alphabet[(v >> 6) & 63], out += alphabet[v & 63];
-  }
-  if (i + 1 == bytes.size()) {
-    unsigned v = (unsigned char)bytes[i] << 16;
-    out += alphabet[v >> 18], out += alphabet[(v >> 12) & 63], out += "==";
-  } else if (i + 2 == bytes.size()) {
-    unsigned v = (unsigned char)bytes[i] << 16 | (unsigned char)bytes[i + 1] << 8;
-    out += alphabet[v >> 18], out += alphabet[(v >> 12) & 63], out += alphabet[(v >> 6) & 63], out += '=';
-  }
-  return out;
 }
 
 std::string WithoutSecret(std::string text, std::string_view login, std::string_view password) {

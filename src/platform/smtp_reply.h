@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/smtp.h"
+#include "platform/text.h"  // Base64
 
 namespace quorvel::platform {
 
@@ -55,8 +56,5 @@ std::string SmtpUrl(const SmtpAccount& account);
 // An address fit for MAIL FROM or RCPT TO: not empty, no line breaks, angle
 // brackets or other control characters that would change the command.
 bool IsSafeMailAddress(std::string_view address);
-
-// Base64 (RFC 4648, with padding).
-std::string Base64(std::string_view bytes);
 
 }  // namespace quorvel::platform

@@ -3,7 +3,7 @@
 namespace quorvel {
 namespace {
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // Byte offset where the character after the one starting at i begins.
 std::size_t NextCharacter(std::string_view text, std::size_t i) {
@@ -14,11 +14,19 @@ std::size_t NextCharacter(std::string_view text, std::size_t i) {
 
 }  // namespace
 
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
 std::string LowerAsciiLetters(std::string_view text) {
   std::string out(text);
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 char32_t LastCodePoint(std::string_view text) {
@@ -60,6 +68,29 @@ std::size_t CharacterCount(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t i = 0; i < text.size(); i = NextCharacter(text, i)) ++count;
   return count;
+}
+
+void AppendBase64(std::string& out, const unsigned char* p, std::size_t n) {
+  const char* a = kBase64Alphabet;
+  std::size_t i = 0;
+  for (; i + 3 <= n; i += 3) {
+    unsigned v = (p[i] << 16) | (p[i + 1] << 8) | p[i + 2];
+    char quad[4] = {a[v >> 18], a[(v >> 12) & 63], a[(v >> 6) & 63], a[v & 63]};
+    out.append(quad, 4);
+  }
+  if (std::size_t rest = n - i) {
+    unsigned v = p[i] << 16;
+    if (rest == 2) v |= p[i + 1] << 8;
+    char quad[4] = {a[v >> 18], a[(v >> 12) & 63], rest == 2 ? a[(v >> 6) & 63] : '=', '='};
+    out.append(quad, 4);
+  }
+}
+
+std::string Base64(std::string_view bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  AppendBase64(out, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  return out;
 }
 
 }  // namespace quorvel

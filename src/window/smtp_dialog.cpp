@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/smtp_reply.h"
+#include "platform/text.h"
 #include "platform/win32/encoding.h"
 
 namespace quorvel::window {
@@ -100,12 +101,6 @@ std::string TextOf(HWND hwnd) {
 
 void SetText(HWND hwnd, const std::string& text) {
   SetWindowTextW(hwnd, win32::Widen(text).c_str());
-}
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 const char* SecurityCaption(SmtpSecurity security) {
@@ -251,11 +246,11 @@ void SmtpDialog::OnCommand(int id, int code) {
 // fields that are empty or still hold an earlier suggestion, never what the
 // user typed.
 void SmtpDialog::FromChanged() {
-  const std::string from = Trim(TextOf(Item(IDC_Smtp_From)));
+  const std::string from(TrimBlanks(TextOf(Item(IDC_Smtp_From))));
   const ProviderAdvice advice = AdviceForAddress(from);
   SetText(Item(IDC_Smtp_Note), advice.note);
   if (advice.kind != ProviderAdvice::Kind::Suggest || filling_) return;
-  const std::string server = Trim(TextOf(Item(IDC_Smtp_Server)));
+  const std::string server(TrimBlanks(TextOf(Item(IDC_Smtp_Server))));
   if (server.empty() || server == suggestedServer_) {
     SetText(Item(IDC_Smtp_Server), advice.server);
     SetText(Item(IDC_Smtp_Port), std::to_string(advice.port));
@@ -263,7 +258,7 @@ void SmtpDialog::FromChanged() {
     SecurityChanged();
     suggestedServer_ = advice.server;
   }
-  const std::string login = Trim(TextOf(Item(IDC_Smtp_Login)));
+  const std::string login(TrimBlanks(TextOf(Item(IDC_Smtp_Login))));
   if (login.empty() || login == suggestedLogin_) {
     SetText(Item(IDC_Smtp_Login), from);
     suggestedLogin_ = from;
@@ -275,7 +270,7 @@ void SmtpDialog::FromChanged() {
 void SmtpDialog::SecurityChanged() {
   const auto index = SendMessageW(Item(IDC_Smtp_Security), CB_GETCURSEL, 0, 0);
   const SmtpSecurity now = index >= 0 && index < 3 ? kSecurityItems[index] : SmtpSecurity::StartTls;
-  const std::string port = Trim(TextOf(Item(IDC_Smtp_Port)));
+  const std::string port(TrimBlanks(TextOf(Item(IDC_Smtp_Port))));
   if (now != security_ && (port.empty() || port == std::to_string(DefaultSmtpPort(security_))))
     SetText(Item(IDC_Smtp_Port), std::to_string(DefaultSmtpPort(now)));
   security_ = now;
@@ -286,16 +281,17 @@ void SmtpDialog::SecurityChanged() {
 
 SmtpSettings SmtpDialog::Fields() const {
   SmtpSettings s;
-  s.from = Trim(TextOf(Item(IDC_Smtp_From)));
-  s.name = Trim(TextOf(Item(IDC_Smtp_Name)));
-  s.server = Trim(TextOf(Item(IDC_Smtp_Server)));
-  const std::string port = Trim(TextOf(Item(IDC_Smtp_Port)));
+  s.from = TrimBlanks(TextOf(Item(IDC_Smtp_From)));
+  s.name = TrimBlanks(TextOf(Item(IDC_Smtp_Name)));
+  s.server = TrimBlanks(TextOf(Item(IDC_Smtp_Server)));
+  const std::string port(TrimBlanks(TextOf(Item(IDC_Smtp_Port))));
   // A paste can bring more than digits into the box: such a port is 0, refused.
   s.port = 0;
   if (!port.empty() && port.size() <= kPortLength && port.find_first_not_of("0123456789") == std::string::npos)
     s.port = std::stoi(port);
   s.security = security_;
-  s.login = s.security == SmtpSecurity::None ? std::string() : Trim(TextOf(Item(IDC_Smtp_Login)));
+  s.login = s.security == SmtpSecurity::None ? std::string()
+                                             : std::string(TrimBlanks(TextOf(Item(IDC_Smtp_Login))));
   if (stored_) s.caFile = stored_->caFile;  // set in the file by hand, kept
   s.chosen = chosen_;
   return s;

@@ -4,17 +4,9 @@
 #include <wincred.h>
 
 #include "platform/win32/encoding.h"
+#include "platform/win32/win32_platform.h"
 
 namespace quorvel::win32 {
-
-namespace {
-
-// Overwrites a copy of the password before its memory goes back.
-void Wipe(std::wstring& text) {
-  if (!text.empty()) SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
-}
-
-}  // namespace
 
 std::optional<std::string> Win32Credentials::ReadPassword(const std::string& target) {
   PCREDENTIALW credential = nullptr;

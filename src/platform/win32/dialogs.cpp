@@ -54,11 +54,7 @@ platform::Dialogs::Answer Win32Dialogs::AskYesNoCancel(const std::string& text) 
 }
 
 bool Win32Dialogs::Ask(const std::string& text) {
-  questionHook = SetWindowsHookExW(WH_CALLWNDPROCRET, RussianButtons, nullptr, GetCurrentThreadId());
-  const int answer = MessageBoxW(owner_, Widen(text).c_str(), Widen(caption_).c_str(), MB_YESNO | MB_ICONINFORMATION);
-  if (questionHook) UnhookWindowsHookEx(questionHook);
-  questionHook = nullptr;
-  return answer == IDYES;
+  return Question(text, MB_YESNO | MB_ICONINFORMATION) == IDYES;
 }
 
 }  // namespace quorvel::win32

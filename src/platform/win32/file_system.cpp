@@ -171,6 +171,19 @@ bool ReadAll(HANDLE file, std::string& bytes) {
   }
 }
 
+bool ReadWholeFile(const std::string& path, std::string& bytes, DWORD* error) {
+  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = GetLastError();
+    return false;
+  }
+  const bool read = ReadAll(file, bytes);
+  if (!read) *error = GetLastError();
+  CloseHandle(file);
+  return read;
+}
+
 bool Win32FileSystem::DeleteFile(const std::string& path) {
   return ::DeleteFileW(Extended(path).c_str()) != FALSE;
 }

@@ -132,16 +132,12 @@ bool Win32Profiles::WriteSection(const std::string& file, const std::string& sec
 }
 
 std::optional<std::string> Win32Profiles::ReadWhole(const std::string& file) {
-  HANDLE handle = CreateFileW(Widen(file).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    if (GetLastError() == ERROR_FILE_NOT_FOUND) return std::string();
+  std::string bytes;
+  DWORD error = 0;
+  if (!ReadWholeFile(file, bytes, &error)) {
+    if (error == ERROR_FILE_NOT_FOUND) return std::string();
     return std::nullopt;
   }
-  std::string bytes;
-  bool ok = ReadAll(handle, bytes);
-  CloseHandle(handle);
-  if (!ok) return std::nullopt;
   if (bytes.substr(0, 2) == kUnicodeMark) {
     std::wstring text((bytes.size() - 2) / sizeof(wchar_t), L'\0');
     bytes.copy(reinterpret_cast<char*>(text.data()), text.size() * sizeof(wchar_t), 2);

@@ -6,29 +6,12 @@
 #include "platform/win32/win32_platform.h"
 
 namespace quorvel::win32 {
-namespace {
-
-// An event handle that closes itself.
-struct Event {
-  explicit Event(bool manualReset) : handle(CreateEventW(nullptr, manualReset, FALSE, nullptr)) {}
-  ~Event() {
-    if (handle) CloseHandle(handle);
-  }
-  Event(const Event&) = delete;
-  Event& operator=(const Event&) = delete;
-  HANDLE handle;
-};
-
-}  // namespace
-
 PumpingSmtpClient::Worker::~Worker() {
   if (thread.joinable()) {
     ending = true;
-    SetEvent(job);
+    SetEvent(job.handle);
     thread.join();
   }
-  if (job) CloseHandle(job);
-  if (done) CloseHandle(done);
 }
 
 PumpingSmtpClient::~PumpingSmtpClient() = default;
@@ -37,20 +20,18 @@ PumpingSmtpClient::~PumpingSmtpClient() = default;
 PumpingSmtpClient::Worker* PumpingSmtpClient::StartedWorker() {
   if (worker_) return worker_.get();
   auto w = std::make_unique<Worker>();
-  w->job = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  w->done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  if (!w->job || !w->done) return nullptr;
+  if (!w->job.handle || !w->done.handle) return nullptr;
   Worker* raw = w.get();
   w->thread = std::thread([raw] {
     for (;;) {
-      WaitForSingleObject(raw->job, INFINITE);
+      WaitForSingleObject(raw->job.handle, INFINITE);
       if (raw->ending) return;
       try {
         raw->work();
       } catch (...) {
         raw->failure = std::current_exception();
       }
-      SetEvent(raw->done);
+      SetEvent(raw->done.handle);
     }
   });
   worker_ = std::move(w);
@@ -70,8 +51,8 @@ void PumpingSmtpClient::RunAside(const std::function<void()>& work, HANDLE repor
   busy_ = true;
   worker->work = work;
   worker->failure = nullptr;
-  SetEvent(worker->job);
-  HANDLE handles[2] = {worker->done, report};
+  SetEvent(worker->job.handle);
+  HANDLE handles[2] = {worker->done.handle, report};
   // Progress is shown at most every kReportGapMs: more is no news to the eye,
   // and each showing costs the window a wake-up. A report that comes meanwhile
   // waits, signalled, for the next turn.
@@ -94,7 +75,7 @@ void PumpingSmtpClient::RunAside(const std::function<void()>& work, HANDLE repor
       nextReport = GetTickCount64() + kReportGapMs;
     }
     if (woke == WAIT_FAILED) {
-      WaitForSingleObject(worker->done, INFINITE);
+      WaitForSingleObject(worker->done.handle, INFINITE);
       break;
     }
   }
@@ -116,15 +97,13 @@ platform::SmtpOutcome PumpingSmtpClient::Send(const platform::SmtpAccount& accou
                                               platform::MessageSource& message,
                                               const std::function<void(std::uint64_t sent)>& progress,
                                               const std::atomic<bool>* abort) {
-  Event reported(false);
+  Event reported;
   std::atomic<std::uint64_t> sent{0};
-  std::atomic<std::uint64_t> signalled{~std::uint64_t{0}};
   std::function<void(std::uint64_t)> onWorker;
   if (progress && reported.handle) {
     // libcurl reports often while nothing moves: the window wakes only for bytes gone.
     onWorker = [&](std::uint64_t bytes) {
-      sent = bytes;
-      if (signalled.exchange(bytes) != bytes) SetEvent(reported.handle);
+      if (sent.exchange(bytes) != bytes) SetEvent(reported.handle);
     };
   }
   std::uint64_t shown = ~std::uint64_t{0};

@@ -39,6 +39,17 @@ class PumpingSmtpClient : public platform::SmtpClient {
   void Close() override;
 
  private:
+  // An auto-reset event that closes itself; its handle is null when Windows gives none.
+  struct Event {
+    Event() : handle(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    ~Event() {
+      if (handle) CloseHandle(handle);
+    }
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+    HANDLE handle;
+  };
+
   // Runs work on a worker thread and handles this thread's messages until
   // it is done; onReport runs here each time report is signalled.
   void RunAside(const std::function<void()>& work, HANDLE report, const std::function<void()>& onReport);
@@ -46,8 +57,8 @@ class PumpingSmtpClient : public platform::SmtpClient {
   // The worker and what passes between it and the calling thread.
   struct Worker {
     ~Worker();
-    HANDLE job = nullptr;   // set when work is waiting or the worker must end
-    HANDLE done = nullptr;  // set when the work has been done
+    Event job;   // set when work is waiting or the worker must end
+    Event done;  // set when the work has been done
     std::function<void()> work;
     std::exception_ptr failure;
     bool ending = false;

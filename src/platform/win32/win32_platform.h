@@ -88,6 +88,18 @@ class Win32Registry : public platform::Registry {
 // Reads an open file from where it stands to its end, appending to bytes.
 bool ReadAll(HANDLE file, std::string& bytes);
 
+// Reads the file at path whole, others may read and write it meanwhile; on a
+// failure to open or read, *error gets the system's code.
+bool ReadWholeFile(const std::string& path, std::string& bytes, DWORD* error);
+
+// Overwrites a secret's copy (std::string or std::wstring) before its memory
+// goes back, and empties it.
+template <typename Text>
+void Wipe(Text& secret) {
+  if (!secret.empty()) SecureZeroMemory(secret.data(), secret.size() * sizeof(secret[0]));
+  secret.clear();
+}
+
 // A path for the file functions: near or past MAX_PATH in its extended form
 // (\\?\), which has no such limit; shorter ones as they are.
 std::wstring Extended(const std::string& path);

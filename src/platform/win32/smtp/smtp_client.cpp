@@ -51,29 +51,6 @@ std::string SystemRootsPem() {
   return pem;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* whyNot) {
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    *whyNot = WindowsErrorText(GetLastError());
-    return false;
-  }
-  bool read = ReadAll(file, bytes);
-  if (!read) *whyNot = WindowsErrorText(GetLastError());
-  CloseHandle(file);
-  return read;
-}
-
-bool SameAccount(const SmtpAccount& a, const SmtpAccount& b) {
-  return a.server == b.server && a.port == b.port && a.security == b.security && a.login == b.login &&
-         a.password == b.password && a.caFile == b.caFile;
-}
-
-void Wipe(std::string& secret) {
-  if (!secret.empty()) SecureZeroMemory(secret.data(), secret.size());
-  secret.clear();
-}
-
 // What a failed certificate check says, in words.
 std::string CertificateProblem(const std::string& libcurlText, const std::string& server) {
   // No chain to a trusted root: the issuer is in none of the trusted roots.
@@ -249,9 +226,11 @@ std::unique_ptr<Win32SmtpClient::Connection> Open(const SmtpAccount& account, co
   const bool tls = account.security != platform::SmtpSecurity::None;
   std::string authorities = tls ? SystemRootsPem() : std::string();
   if (tls && !account.caFile.empty()) {
-    std::string own, whyNot;
-    if (!ReadWholeFile(account.caFile, own, &whyNot)) {
-      *refusal = Refusal(Kind::TlsFailed, "не удалось прочитать файл сертификатов " + account.caFile + ": " + whyNot);
+    std::string own;
+    DWORD error = 0;
+    if (!ReadWholeFile(account.caFile, own, &error)) {
+      *refusal = Refusal(Kind::TlsFailed, "не удалось прочитать файл сертификатов " + account.caFile + ": " +
+                                              WindowsErrorText(error));
       return nullptr;
     }
     authorities += "\n" + own;
@@ -441,7 +420,7 @@ SmtpOutcome Win32SmtpClient::Send(const SmtpAccount& account, const std::string&
     if (!platform::IsSafeMailAddress(to)) return Refusal(Kind::Failed, "недопустимый адрес получателя: " + to);
   if (abort && abort->load()) return Refusal(Kind::Aborted, {});
 
-  if (kept_ && !SameAccount(kept_->account, account)) Close();
+  if (kept_ && kept_->account != account) Close();
   bool reused = kept_ != nullptr;
   if (!kept_) {
     SmtpOutcome refusal;
