@@ -1,6 +1,7 @@
 // TForm1: the mailbox on the SMTP server: CB_Acc's items after The Bat!'s
 // accounts, "Сервер SMTP…" in the menus, and the dialog.
 #include "platform/win32/encoding.h"
+#include "window/control_text.h"
 #include "window/unit1.h"
 
 namespace quorvel::window {
@@ -17,12 +18,6 @@ class NoCredentials : public platform::Credentials {
   bool Write(const std::string&, const std::string&, const std::string&) override { return false; }
   bool Delete(const std::string&) override { return false; }
 };
-
-std::string TextOf(HWND hwnd) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return win32::Narrow(text);
-}
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "platform/smtp_reply.h"
 #include "platform/win32/encoding.h"
+#include "window/control_text.h"
 
 namespace quorvel::window {
 namespace {
@@ -90,16 +91,6 @@ Template MakeTemplate() {
   t.Add(kButtonClass, IDOK, L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 125, y, 50, 14);
   t.Add(kButtonClass, IDCANCEL, L"Отмена", WS_TABSTOP | BS_PUSHBUTTON, 179, y, 50, 14);
   return t;
-}
-
-std::string TextOf(HWND hwnd) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return win32::Narrow(text);
-}
-
-void SetText(HWND hwnd, const std::string& text) {
-  SetWindowTextW(hwnd, win32::Widen(text).c_str());
 }
 
 std::string Trim(const std::string& text) {
