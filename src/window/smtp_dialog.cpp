@@ -329,11 +329,8 @@ void SmtpDialog::OnCheck() {
     return;
   }
   const SmtpSettings s = Fields();
-  std::string password = Password();
   // Not typed again: the kept one, also when the server or login changed since.
-  if (password.empty() && stored_ && !stored_->login.empty() && !s.login.empty())
-    password = services_.credentials.ReadPassword(SmtpCredentialTarget(stored_->login, stored_->server))
-                   .value_or("");
+  std::string password = SmtpSetupPassword(services_.credentials, stored_, s, Password()).value_or("");
   if (const auto problem = SmtpSettingsProblem(s, !password.empty())) {
     std::fill(password.begin(), password.end(), '\0');
     Say(*problem);
