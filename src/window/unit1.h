@@ -161,10 +161,9 @@ class TForm1 : public MakingWindow, public SettingsWindow {
   static constexpr UINT kSmtpChecked = WM_APP + 41;
 
   // The mailbox on the SMTP server: whether it is the item selected in
-  // CB_Acc (typed text never is), its settings as loaded, and its password
-  // from the Credential Manager, read when a run needs it.
+  // CB_Acc (typed text never is), and its password from the Credential
+  // Manager, read when a run needs it.
   bool SmtpChosen();
-  const std::optional<SmtpSettings>& Smtp() const { return smtp_; }
   std::optional<std::string> SmtpPassword();
   // The items of CB_Acc after The Bat!'s accounts.
   const AccountChoice& AccountItems() const { return choice_; }
