@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/smtp_reply.h"
@@ -99,21 +100,21 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-const char* SecurityCaption(SmtpSecurity security) {
-  switch (security) {
-    case SmtpSecurity::Tls:
-      return "SSL/TLS";
-    case SmtpSecurity::None:
-      return "Нет (только этот компьютер)";
-    case SmtpSecurity::StartTls:
-      break;
-  }
-  return "STARTTLS";
-}
+// The items of IDC_Smtp_Security, in order.
+struct SecurityItem {
+  SmtpSecurity security;
+  const char* caption;
+};
+constexpr SecurityItem kSecurityItems[] = {
+    {SmtpSecurity::StartTls, "STARTTLS"},
+    {SmtpSecurity::Tls, "SSL/TLS"},
+    {SmtpSecurity::None, "Нет (только этот компьютер)"},
+};
+constexpr int kSecurityCount = static_cast<int>(std::size(kSecurityItems));
 
 int SecurityIndex(SmtpSecurity security) {
-  for (int i = 0; i < 3; ++i)
-    if (kSecurityItems[i] == security) return i;
+  for (int i = 0; i < kSecurityCount; ++i)
+    if (kSecurityItems[i].security == security) return i;
   return 0;
 }
 
@@ -185,8 +186,8 @@ INT_PTR SmtpDialog::Handle(UINT msg, WPARAM wp, LPARAM) {
 void SmtpDialog::Init() {
   filling_ = true;
   HWND security = Item(IDC_Smtp_Security);
-  for (SmtpSecurity s : kSecurityItems)
-    SendMessageW(security, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Widen(SecurityCaption(s)).c_str()));
+  for (const SecurityItem& item : kSecurityItems)
+    SendMessageW(security, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Widen(item.caption).c_str()));
   SendMessageW(Item(IDC_Smtp_Port), EM_LIMITTEXT, kPortLength, 0);
   const SmtpSettings s = stored_.value_or(SmtpSettings{});
   SetText(Item(IDC_Smtp_From), s.from);
@@ -265,7 +266,8 @@ void SmtpDialog::FromChanged() {
 // without TLS there is no login.
 void SmtpDialog::SecurityChanged() {
   const auto index = SendMessageW(Item(IDC_Smtp_Security), CB_GETCURSEL, 0, 0);
-  const SmtpSecurity now = index >= 0 && index < 3 ? kSecurityItems[index] : SmtpSecurity::StartTls;
+  const SmtpSecurity now =
+      index >= 0 && index < kSecurityCount ? kSecurityItems[index].security : SmtpSecurity::StartTls;
   const std::string port = Trim(TextOf(Item(IDC_Smtp_Port)));
   if (now != security_ && (port.empty() || port == std::to_string(DefaultSmtpPort(security_))))
     SetText(Item(IDC_Smtp_Port), std::to_string(DefaultSmtpPort(now)));

@@ -34,10 +34,6 @@ enum SmtpDialogId : int {
   IDC_Smtp_Remove = 211,
 };
 
-// Order of the items of IDC_Smtp_Security.
-inline constexpr platform::SmtpSecurity kSecurityItems[] = {
-    platform::SmtpSecurity::StartTls, platform::SmtpSecurity::Tls, platform::SmtpSecurity::None};
-
 using SmtpClientFactory = std::function<std::unique_ptr<platform::SmtpClient>()>;
 
 // One check of a server at a time, on a worker thread. Outlives the dialog
