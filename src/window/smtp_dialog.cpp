@@ -343,7 +343,7 @@ void SmtpDialog::OnCheck() {
     Say("Проверка через сервер в этой сборке программы недоступна.");
     return;
   }
-  checked_ = SmtpAccountFor(s, "");
+  checkedServer_ = s.server;
   Say("Проверка…");
   EnableWindow(Item(IDC_Smtp_Check), FALSE);
   checkSerial_ = services_.check.Start(std::move(client), SmtpAccountFor(s, std::move(password)),
@@ -357,7 +357,7 @@ void SmtpDialog::CheckFinished(int serial, const platform::SmtpOutcome& outcome)
   if (outcome.kind == platform::SmtpOutcome::Kind::Accepted)
     Say("Сервер принял вход");
   else {
-    std::string text = platform::SmtpOutcomeText(outcome, checked_.server);
+    std::string text = platform::SmtpOutcomeText(outcome, checkedServer_);
     if (!text.empty() && text.back() != '.') text += '.';
     Say(text);
   }

@@ -106,7 +106,7 @@ class SmtpDialog {
   std::string suggestedServer_, suggestedLogin_;
   platform::SmtpSecurity security_ = platform::SmtpSecurity::StartTls;
   int checkSerial_ = 0;
-  platform::SmtpAccount checked_;
+  std::string checkedServer_;  // the server the check went to, named in its outcome
 };
 
 }  // namespace quorvel::window
