@@ -127,7 +127,6 @@ SmtpCheck::~SmtpCheck() {
 int SmtpCheck::Start(std::unique_ptr<platform::SmtpClient> client, platform::SmtpAccount account, HWND target,
                      UINT message) {
   if (thread_.joinable()) thread_.join();  // over: its end has been taken
-  running_ = true;
   const int serial = ++serial_;
   thread_ = std::thread([this, client = std::move(client), account = std::move(account), target, message,
                          serial]() mutable {
@@ -144,7 +143,6 @@ int SmtpCheck::Start(std::unique_ptr<platform::SmtpClient> client, platform::Smt
 
 platform::SmtpOutcome SmtpCheck::Finish() {
   if (thread_.joinable()) thread_.join();
-  running_ = false;
   std::lock_guard<std::mutex> lock(mutex_);
   return outcome_;
 }

@@ -45,7 +45,8 @@ class SmtpCheck {
   SmtpCheck(const SmtpCheck&) = delete;
   SmtpCheck& operator=(const SmtpCheck&) = delete;
 
-  bool Running() const { return running_; }
+  // Start and Finish run on the window's thread, so joinable() is read there too.
+  bool Running() const { return thread_.joinable(); }
   // Posts message (wParam: the check's number) to target when it is over.
   int Start(std::unique_ptr<platform::SmtpClient> client, platform::SmtpAccount account, HWND target,
             UINT message);
@@ -56,7 +57,6 @@ class SmtpCheck {
   std::thread thread_;
   std::mutex mutex_;
   platform::SmtpOutcome outcome_;
-  bool running_ = false;
   int serial_ = 0;
 };
 
