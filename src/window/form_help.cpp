@@ -7,6 +7,7 @@
 #include "window/control_text.h"
 #include "window/form_controls.h"
 #include "window/help_texts.h"
+#include "window/menu_items.h"
 #include "window/progress_texts.h"
 #include "window/tray_pictures.h"
 #include "window/unit1.h"
@@ -157,8 +158,8 @@ void TForm1::SetUpTray() {
       const char* caption;
       int image;  // in ImgList; -1: none
     } items[] = {{IDM_N_Rest, "&Восстановить", 0},
-                 {IDM_N_Smtp, "Сервер S&MTP…", -1},
-                 {IDM_N_Stop, "&Остановить", -1},
+                 {IDM_N_Smtp, kSmtpMenuItem, -1},
+                 {IDM_N_Stop, kStopMenuItem, -1},
                  {IDM_N_Close, "В&ыход", 1}};
     int i = 0;
     for (const auto& item : items) {

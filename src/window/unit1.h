@@ -151,10 +151,6 @@ class TForm1 : public MakingWindow, public SettingsWindow {
 
   // Where the run stands, as last shown.
   const RunProgress& Progress() const { return progress_; }
-  // The system menu's "Остановить" (WM_SYSCOMMAND).
-  static constexpr UINT kSysStop = 0x0110;
-  // The system menu's "Сервер SMTP…".
-  static constexpr UINT kSysSmtp = 0x0120;
   // Posted: open the dialog "Сервер SMTP" (wParam 1: from CB_Acc's list).
   static constexpr UINT kOpenSmtpSetup = WM_APP + 40;
   // Posted by the check of the server (wParam: its number).
