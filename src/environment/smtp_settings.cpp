@@ -171,6 +171,16 @@ std::optional<std::string> SmtpSettingsProblem(const SmtpSettings& s, bool haveP
   return std::nullopt;
 }
 
+std::optional<std::string> SmtpSetupPassword(platform::Credentials& credentials,
+                                             const std::optional<SmtpSettings>& old, const SmtpSettings& now,
+                                             const std::string& typedPassword) {
+  if (!typedPassword.empty()) return typedPassword;
+  // Kept, and moved when the login or the server changes.
+  if (old && !old->login.empty() && !now.login.empty())
+    return credentials.ReadPassword(SmtpCredentialTarget(old->login, old->server));
+  return std::nullopt;
+}
+
 std::optional<std::string> SaveSmtpSetup(platform::Profiles& profiles, platform::Credentials& credentials,
                                          const std::string& file, const std::optional<SmtpSettings>& old,
                                          const SmtpSettings& typed, const std::string& typedPassword) {
@@ -179,12 +189,7 @@ std::optional<std::string> SaveSmtpSetup(platform::Profiles& profiles, platform:
   if (now.retry.empty() && old) now.retry = old->retry;
   const std::string oldTarget = old && !old->login.empty() ? SmtpCredentialTarget(old->login, old->server) : "";
   const std::string newTarget = now.login.empty() ? "" : SmtpCredentialTarget(now.login, now.server);
-  std::optional<std::string> password;
-  if (!typedPassword.empty()) {
-    password = typedPassword;
-  } else if (!newTarget.empty() && !oldTarget.empty()) {
-    password = credentials.ReadPassword(oldTarget);  // kept, and moved when the target changes
-  }
+  const std::optional<std::string> password = SmtpSetupPassword(credentials, old, now, typedPassword);
   if (auto problem = SmtpSettingsProblem(now, password.has_value() && !password->empty())) return problem;
 
   if (!newTarget.empty() && (!typedPassword.empty() || newTarget != oldTarget)) {

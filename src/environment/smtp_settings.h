@@ -65,6 +65,12 @@ ProviderAdvice AdviceForAddress(std::string_view address);
 // they can. havePassword: one was typed or one is kept already.
 std::optional<std::string> SmtpSettingsProblem(const SmtpSettings& settings, bool havePassword);
 
+// The password the setup now goes with: the typed one, or when none was typed
+// and both the old and the new setup have a login, the one kept for the old
+// login and server. Nothing when there is none.
+std::optional<std::string> SmtpSetupPassword(platform::Credentials& credentials,
+                                             const std::optional<SmtpSettings>& old, const SmtpSettings& now,
+                                             const std::string& typedPassword);
 // "OK": keeps the password (the typed one, or when none was typed the one
 // kept for the old login and server) under the new target, writes the
 // section, and deletes the old credential when the login or the server

@@ -73,6 +73,11 @@ enum ControlId : int {
 // The items of the tray icon's menu PMenu.
 enum MenuId : unsigned { IDM_N_Rest = 1, IDM_N_Close = 2, IDM_N_Stop = 3, IDM_N_Smtp = 4 };
 
+// The form's items of its system menu (WM_SYSCOMMAND): "Остановить" and
+// "Сервер SMTP…".
+inline constexpr unsigned kSysStop = 0x0110;
+inline constexpr unsigned kSysSmtp = 0x0120;
+
 // A spin box's up-down takes the id after its edit box's.
 static_assert(IDC_RxSpin_MSentPeriod_Up == IDC_RxSpin_MSentPeriod + 1);
 static_assert(IDC_RxSpin_THour_Up == IDC_RxSpin_THour + 1);

@@ -175,11 +175,12 @@ std::string FileLists::Folder() const {
   return Narrow(folderPath_);
 }
 
-void FileLists::SetFolder(const std::string& folder) {
-  if (folder.empty()) return;
+bool FileLists::SetFolder(const std::string& folder) {
+  if (folder.empty()) return false;
   std::wstring wide = Widen(folder);
-  if (SameText(FullPath(wide), folderPath_)) return;
+  if (SameText(FullPath(wide), folderPath_)) return false;
   Enter(wide);
+  return true;
 }
 
 void FileLists::Enter(const std::wstring& path) {

@@ -34,8 +34,9 @@ class FileLists {
   std::string Folder() const;
   // Moves to a folder: empty, or the folder shown (compared without regard to case),
   // changes nothing; one that can't be entered throws quorvel::Error(IoErrorText(code))
-  // and leaves the folder and the current directory as they were.
-  void SetFolder(const std::string& folder);
+  // and leaves the folder and the current directory as they were. True when it
+  // entered the folder, whose lists are then read anew.
+  bool SetFolder(const std::string& folder);
   // The file mask; a different text re-reads the file list.
   void SetMask(const std::string& mask);
   const std::string& Mask() const;

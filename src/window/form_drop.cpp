@@ -126,9 +126,7 @@ void TForm1::OnDropFiles(HDROP drop) {
       std::wstring key = NameKey(name);
       names.emplace(std::move(key), std::move(name));
     }
-    const std::string before = lists_.Folder();
-    lists_.SetFolder(win32::Narrow(folder));
-    if (lists_.Folder() == before && !lists_.Reread()) return;
+    if (!lists_.SetFolder(win32::Narrow(folder)) && !lists_.Reread()) return;
     // The items that are dropped files, in one walk of a list that may be long.
     std::unordered_set<std::wstring> listed;
     auto droppedItems = [&] {

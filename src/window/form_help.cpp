@@ -4,8 +4,10 @@
 
 #include "platform/win32/encoding.h"
 #include "window/app_title.h"
+#include "window/control_text.h"
 #include "window/form_controls.h"
 #include "window/help_texts.h"
+#include "window/menu_items.h"
 #include "window/progress_texts.h"
 #include "window/tray_pictures.h"
 #include "window/unit1.h"
@@ -16,18 +18,12 @@ namespace {
 constexpr COLORREF kTitleColour = RGB(0, 0, 255);
 constexpr COLORREF kShadowColour = RGB(128, 128, 128);
 
-std::wstring WindowText(HWND hwnd) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 }  // namespace
 
 void TForm1::DrawTitle(const DRAWITEMSTRUCT& item) {
   HDC dc = item.hDC;
   FillRect(dc, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
-  std::wstring text = WindowText(item.hwndItem);
+  std::wstring text = WideText(item.hwndItem);
   HGDIOBJ old = SelectObject(dc, fonts_.Title());
   SetBkMode(dc, TRANSPARENT);
   const int length = static_cast<int>(text.size());
@@ -90,7 +86,7 @@ void TForm1::FitHelpTexts() {
   while (width(ReleaseLine(blanks + 1)) <= room) ++blanks;
   SetWindowTextW(Lab_Opis, win32::Widen(DescriptionText(blanks)).c_str());
 
-  std::wstring text = WindowText(Lab_Help);
+  std::wstring text = WideText(Lab_Help);
   RECT needed{0, 0, help.right - help.left, 0};
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
             DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
@@ -134,7 +130,7 @@ void TForm1::RegisterTip(Tip& tip) {
 }
 
 void TForm1::But_HelpClick() {
-  const bool show = WindowText(But_Help) == win32::Widen("Помощь");
+  const bool show = WideText(But_Help) == win32::Widen("Помощь");
   if (show) MakeHelpContents();
   SetWindowTextW(But_Help, win32::Widen(show ? "OK" : "Помощь").c_str());
   ShowWindow(Pan_Help, show ? SW_SHOW : SW_HIDE);
@@ -162,8 +158,8 @@ void TForm1::SetUpTray() {
       const char* caption;
       int image;  // in ImgList; -1: none
     } items[] = {{IDM_N_Rest, "&Восстановить", 0},
-                 {IDM_N_Smtp, "Сервер S&MTP…", -1},
-                 {IDM_N_Stop, "&Остановить", -1},
+                 {IDM_N_Smtp, kSmtpMenuItem, -1},
+                 {IDM_N_Stop, kStopMenuItem, -1},
                  {IDM_N_Close, "В&ыход", 1}};
     int i = 0;
     for (const auto& item : items) {

@@ -2,6 +2,7 @@
 // and "Остановить".
 #include "making/start_command.h"
 #include "platform/win32/encoding.h"
+#include "window/menu_items.h"
 #include "window/progress_texts.h"
 #include "window/unit1.h"
 
@@ -51,19 +52,8 @@ void TForm1::N_StopClick() {
 
 // Above the separator before "Закрыть", set apart by a separator of its own.
 void TForm1::AddStopToSystemMenu() {
-  HMENU menu = GetSystemMenu(hwnd_, FALSE);
-  if (!menu) return;
-  int at = GetMenuItemCount(menu);
-  for (int i = 0; i < at; ++i) {
-    if (GetMenuItemID(menu, i) == SC_CLOSE) {
-      at = (i > 0 && GetMenuItemID(menu, i - 1) == 0) ? i - 1 : i;  // a separator has id 0
-      break;
-    }
-  }
-  std::wstring caption = win32::Widen("&Остановить");
-  InsertMenuW(menu, static_cast<UINT>(at), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
-  InsertMenuW(menu, static_cast<UINT>(at + 1), MF_BYPOSITION | MF_STRING | MF_GRAYED, kSysStop,
-              caption.c_str());
+  if (HMENU menu = GetSystemMenu(hwnd_, FALSE))
+    InsertAboveMenuItem(menu, SC_CLOSE, kSysStop, kStopMenuItem, MF_GRAYED);
 }
 
 void TForm1::EnableStopItems() {

@@ -77,10 +77,10 @@ void TForm1::RestoreRun(const ResumeOffer& offer) {
 
   // The list as it stands now: the mask and the folder are entered, or the
   // folder shown is read again.
-  const std::string folderBefore = lists_.Folder(), maskBefore = lists_.Mask();
+  const std::string maskBefore = lists_.Mask();
   SetEditText(SettingsEdit::Edit_Type, in.Edit_Type);
-  SetFolder(in.DLBox);
-  if (lists_.Folder() == folderBefore && lists_.Mask() == maskBefore) lists_.Reread();
+  const bool entered = lists_.SetFolder(in.DLBox);
+  if (!entered && lists_.Mask() == maskBefore) lists_.Reread();
 
   std::set<std::string> wanted;
   for (const std::string& name : offer.select) wanted.insert(services_.files.UpperCaseName(name));

@@ -1,17 +1,9 @@
 // TForm1 as the window that the settings are loaded into and saved from.
 #include "platform/win32/encoding.h"
+#include "window/control_text.h"
 #include "window/unit1.h"
 
 namespace quorvel::window {
-namespace {
-
-std::string TextOf(HWND hwnd) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return win32::Narrow(text);
-}
-
-}  // namespace
 
 HWND TForm1::EditOf(SettingsEdit box) const {
   switch (box) {

@@ -1,13 +1,14 @@
 // TForm1: the mailbox on the SMTP server: CB_Acc's items after The Bat!'s
 // accounts, "Сервер SMTP…" in the menus, and the dialog.
 #include "platform/win32/encoding.h"
+#include "window/control_text.h"
+#include "window/menu_items.h"
 #include "window/unit1.h"
 
 namespace quorvel::window {
 namespace {
 
 constexpr char kSetupItem[] = "Настроить сервер SMTP…";
-constexpr char kSmtpMenuItem[] = "Сервер S&MTP…";
 
 // Where the program has no Credential Manager: nothing is kept, and saying
 // so is the dialog's (a password can't be kept), never a pretended success.
@@ -17,12 +18,6 @@ class NoCredentials : public platform::Credentials {
   bool Write(const std::string&, const std::string&, const std::string&) override { return false; }
   bool Delete(const std::string&) override { return false; }
 };
-
-std::string TextOf(HWND hwnd) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return win32::Narrow(text);
-}
 
 }  // namespace
 
@@ -156,15 +151,8 @@ void TForm1::OnSmtpChecked(int serial) {
 
 // Above "Остановить", set apart by a separator of its own.
 void TForm1::AddSmtpToSystemMenu() {
-  HMENU menu = GetSystemMenu(hwnd_, FALSE);
-  if (!menu) return;
-  int at = -1;
-  for (int i = 0; i < GetMenuItemCount(menu); ++i)
-    if (GetMenuItemID(menu, i) == kSysStop) at = i > 0 && GetMenuItemID(menu, i - 1) == 0 ? i - 1 : i;
-  if (at < 0) at = GetMenuItemCount(menu);
-  const std::wstring caption = win32::Widen(kSmtpMenuItem);
-  InsertMenuW(menu, static_cast<UINT>(at), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
-  InsertMenuW(menu, static_cast<UINT>(at + 1), MF_BYPOSITION | MF_STRING, kSysSmtp, caption.c_str());
+  if (HMENU menu = GetSystemMenu(hwnd_, FALSE))
+    InsertAboveMenuItem(menu, kSysStop, kSysSmtp, kSmtpMenuItem, 0);
 }
 
 // Greyed while a run or a deferred start is under way.

@@ -16,20 +16,6 @@
 #include "window/unit1.h"
 
 namespace quorvel::window {
-namespace {
-
-// Minutes east of UTC now, for the messages' Date.
-int UtcOffsetMinutes() {
-  TIME_ZONE_INFORMATION zone;
-  const DWORD kind = GetTimeZoneInformation(&zone);
-  if (kind == TIME_ZONE_ID_INVALID) return 0;
-  LONG bias = zone.Bias;
-  if (kind == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
-  if (kind == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
-  return -static_cast<int>(bias);
-}
-
-}  // namespace
 
 bool TForm1::PrepareRoute() {
   FinishRoute(false);
@@ -58,8 +44,9 @@ bool TForm1::PrepareRoute() {
   sessionEnding_ = false;
   run->route = std::make_unique<SmtpRoute>(
       *this,
-      SmtpRouteServices{*run->pumping, *services_.credentials, *run->streams, services_.files, services_.waiter,
-                        services_.clock, win32::SystemDomainToAscii, UtcOffsetMinutes, &sessionEnding_},
+      SmtpRouteServices{*run->pumping, *services_.credentials, *run->streams, services_.files,
+                        services_.waiter, services_.clock, win32::SystemDomainToAscii,
+                        win32::UtcOffsetMinutes, &sessionEnding_},
       std::move(settings));
   context_.route = run->route.get();
   serverRun_ = std::move(run);

@@ -3,11 +3,13 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/smtp_reply.h"
 #include "platform/text.h"
 #include "platform/win32/encoding.h"
+#include "window/control_text.h"
 
 namespace quorvel::window {
 namespace {
@@ -93,31 +95,21 @@ Template MakeTemplate() {
   return t;
 }
 
-std::string TextOf(HWND hwnd) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return win32::Narrow(text);
-}
-
-void SetText(HWND hwnd, const std::string& text) {
-  SetWindowTextW(hwnd, win32::Widen(text).c_str());
-}
-
-const char* SecurityCaption(SmtpSecurity security) {
-  switch (security) {
-    case SmtpSecurity::Tls:
-      return "SSL/TLS";
-    case SmtpSecurity::None:
-      return "Нет (только этот компьютер)";
-    case SmtpSecurity::StartTls:
-      break;
-  }
-  return "STARTTLS";
-}
+// The items of IDC_Smtp_Security, in order.
+struct SecurityItem {
+  SmtpSecurity security;
+  const char* caption;
+};
+constexpr SecurityItem kSecurityItems[] = {
+    {SmtpSecurity::StartTls, "STARTTLS"},
+    {SmtpSecurity::Tls, "SSL/TLS"},
+    {SmtpSecurity::None, "Нет (только этот компьютер)"},
+};
+constexpr int kSecurityCount = static_cast<int>(std::size(kSecurityItems));
 
 int SecurityIndex(SmtpSecurity security) {
-  for (int i = 0; i < 3; ++i)
-    if (kSecurityItems[i] == security) return i;
+  for (int i = 0; i < kSecurityCount; ++i)
+    if (kSecurityItems[i].security == security) return i;
   return 0;
 }
 
@@ -130,7 +122,6 @@ SmtpCheck::~SmtpCheck() {
 int SmtpCheck::Start(std::unique_ptr<platform::SmtpClient> client, platform::SmtpAccount account, HWND target,
                      UINT message) {
   if (thread_.joinable()) thread_.join();  // over: its end has been taken
-  running_ = true;
   const int serial = ++serial_;
   thread_ = std::thread([this, client = std::move(client), account = std::move(account), target, message,
                          serial]() mutable {
@@ -147,7 +138,6 @@ int SmtpCheck::Start(std::unique_ptr<platform::SmtpClient> client, platform::Smt
 
 platform::SmtpOutcome SmtpCheck::Finish() {
   if (thread_.joinable()) thread_.join();
-  running_ = false;
   std::lock_guard<std::mutex> lock(mutex_);
   return outcome_;
 }
@@ -189,8 +179,8 @@ INT_PTR SmtpDialog::Handle(UINT msg, WPARAM wp, LPARAM) {
 void SmtpDialog::Init() {
   filling_ = true;
   HWND security = Item(IDC_Smtp_Security);
-  for (SmtpSecurity s : kSecurityItems)
-    SendMessageW(security, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Widen(SecurityCaption(s)).c_str()));
+  for (const SecurityItem& item : kSecurityItems)
+    SendMessageW(security, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(win32::Widen(item.caption).c_str()));
   SendMessageW(Item(IDC_Smtp_Port), EM_LIMITTEXT, kPortLength, 0);
   const SmtpSettings s = stored_.value_or(SmtpSettings{});
   SetText(Item(IDC_Smtp_From), s.from);
@@ -269,7 +259,8 @@ void SmtpDialog::FromChanged() {
 // without TLS there is no login.
 void SmtpDialog::SecurityChanged() {
   const auto index = SendMessageW(Item(IDC_Smtp_Security), CB_GETCURSEL, 0, 0);
-  const SmtpSecurity now = index >= 0 && index < 3 ? kSecurityItems[index] : SmtpSecurity::StartTls;
+  const SmtpSecurity now =
+      index >= 0 && index < kSecurityCount ? kSecurityItems[index].security : SmtpSecurity::StartTls;
   const std::string port(TrimBlanks(TextOf(Item(IDC_Smtp_Port))));
   if (now != security_ && (port.empty() || port == std::to_string(DefaultSmtpPort(security_))))
     SetText(Item(IDC_Smtp_Port), std::to_string(DefaultSmtpPort(now)));
@@ -334,11 +325,8 @@ void SmtpDialog::OnCheck() {
     return;
   }
   const SmtpSettings s = Fields();
-  std::string password = Password();
   // Not typed again: the kept one, also when the server or login changed since.
-  if (password.empty() && stored_ && !stored_->login.empty() && !s.login.empty())
-    password = services_.credentials.ReadPassword(SmtpCredentialTarget(stored_->login, stored_->server))
-                   .value_or("");
+  std::string password = SmtpSetupPassword(services_.credentials, stored_, s, Password()).value_or("");
   if (const auto problem = SmtpSettingsProblem(s, !password.empty())) {
     std::fill(password.begin(), password.end(), '\0');
     Say(*problem);
@@ -349,7 +337,7 @@ void SmtpDialog::OnCheck() {
     Say("Проверка через сервер в этой сборке программы недоступна.");
     return;
   }
-  checked_ = SmtpAccountFor(s, "");
+  checkedServer_ = s.server;
   Say("Проверка…");
   EnableWindow(Item(IDC_Smtp_Check), FALSE);
   checkSerial_ = services_.check.Start(std::move(client), SmtpAccountFor(s, std::move(password)),
@@ -363,7 +351,7 @@ void SmtpDialog::CheckFinished(int serial, const platform::SmtpOutcome& outcome)
   if (outcome.kind == platform::SmtpOutcome::Kind::Accepted)
     Say("Сервер принял вход");
   else {
-    std::string text = platform::SmtpOutcomeText(outcome, checked_.server);
+    std::string text = platform::SmtpOutcomeText(outcome, checkedServer_);
     if (!text.empty() && text.back() != '.') text += '.';
     Say(text);
   }

@@ -34,10 +34,6 @@ enum SmtpDialogId : int {
   IDC_Smtp_Remove = 211,
 };
 
-// Order of the items of IDC_Smtp_Security.
-inline constexpr platform::SmtpSecurity kSecurityItems[] = {
-    platform::SmtpSecurity::StartTls, platform::SmtpSecurity::Tls, platform::SmtpSecurity::None};
-
 using SmtpClientFactory = std::function<std::unique_ptr<platform::SmtpClient>()>;
 
 // One check of a server at a time, on a worker thread. Outlives the dialog
@@ -49,7 +45,8 @@ class SmtpCheck {
   SmtpCheck(const SmtpCheck&) = delete;
   SmtpCheck& operator=(const SmtpCheck&) = delete;
 
-  bool Running() const { return running_; }
+  // Start and Finish run on the window's thread, so joinable() is read there too.
+  bool Running() const { return thread_.joinable(); }
   // Posts message (wParam: the check's number) to target when it is over.
   int Start(std::unique_ptr<platform::SmtpClient> client, platform::SmtpAccount account, HWND target,
             UINT message);
@@ -60,7 +57,6 @@ class SmtpCheck {
   std::thread thread_;
   std::mutex mutex_;
   platform::SmtpOutcome outcome_;
-  bool running_ = false;
   int serial_ = 0;
 };
 
@@ -110,7 +106,7 @@ class SmtpDialog {
   std::string suggestedServer_, suggestedLogin_;
   platform::SmtpSecurity security_ = platform::SmtpSecurity::StartTls;
   int checkSerial_ = 0;
-  platform::SmtpAccount checked_;
+  std::string checkedServer_;  // the server the check went to, named in its outcome
 };
 
 }  // namespace quorvel::window

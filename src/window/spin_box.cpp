@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "window/control_text.h"
 #include "window/dpi.h"
 #include "window/window_proc.h"
 
@@ -13,12 +14,6 @@ namespace quorvel::window {
 namespace {
 
 constexpr long long kSaturation = 1'000'000'000;  // beyond every range, within int
-
-std::wstring TextOf(HWND hwnd) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
 
 }  // namespace
 
@@ -81,7 +76,7 @@ void SpinBox::Rescale(int dpi, HFONT font) {
 }
 
 int SpinBox::Value() const {
-  return static_cast<int>(ParseSpinNumber(TextOf(edit_)).value_or(0));
+  return static_cast<int>(ParseSpinNumber(WideText(edit_)).value_or(0));
 }
 
 void SpinBox::SetValue(double value) {
@@ -98,7 +93,7 @@ void SpinBox::Step(int delta) {
 }
 
 void SpinBox::ClampOnLeave() {
-  std::optional<long long> value = ParseSpinNumber(TextOf(edit_));
+  std::optional<long long> value = ParseSpinNumber(WideText(edit_));
   if (value && (*value < 0 || *value > maximum_)) SetValue(static_cast<double>(*value));
 }
 

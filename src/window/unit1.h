@@ -151,20 +151,15 @@ class TForm1 : public MakingWindow, public SettingsWindow {
 
   // Where the run stands, as last shown.
   const RunProgress& Progress() const { return progress_; }
-  // The system menu's "Остановить" (WM_SYSCOMMAND).
-  static constexpr UINT kSysStop = 0x0110;
-  // The system menu's "Сервер SMTP…".
-  static constexpr UINT kSysSmtp = 0x0120;
   // Posted: open the dialog "Сервер SMTP" (wParam 1: from CB_Acc's list).
   static constexpr UINT kOpenSmtpSetup = WM_APP + 40;
   // Posted by the check of the server (wParam: its number).
   static constexpr UINT kSmtpChecked = WM_APP + 41;
 
   // The mailbox on the SMTP server: whether it is the item selected in
-  // CB_Acc (typed text never is), its settings as loaded, and its password
-  // from the Credential Manager, read when a run needs it.
+  // CB_Acc (typed text never is), and its password from the Credential
+  // Manager, read when a run needs it.
   bool SmtpChosen();
-  const std::optional<SmtpSettings>& Smtp() const { return smtp_; }
   std::optional<std::string> SmtpPassword();
   // The items of CB_Acc after The Bat!'s accounts.
   const AccountChoice& AccountItems() const { return choice_; }

@@ -15,11 +15,14 @@
 
 #include "window/app_title.h"
 #include "window/control_ids.h"
+#include "window/smtp_dialog.h"
 
 namespace {
 
 using quorvel::window::IDC_But_Help;
 using quorvel::window::IDC_Pan_Help;
+using quorvel::window::IDC_Smtp_From;
+using quorvel::window::kSysSmtp;
 
 constexpr wchar_t kFormClass[] = L"QuorvelForm";
 constexpr wchar_t kDialogClass[] = L"#32770";
@@ -127,10 +130,6 @@ int Help() {
   return 0;
 }
 
-// The system menu's "Сервер SMTP…" (TForm1::kSysSmtp).
-constexpr WPARAM kSysSmtp = 0x0120;
-constexpr int kSmtpFrom = 201;  // IDC_Smtp_From
-
 HWND SmtpDialog() {
   const std::wstring caption = L"Сервер SMTP";
   for (HWND box = FindWindowExW(nullptr, nullptr, kDialogClass, nullptr); box;
@@ -154,8 +153,9 @@ int Smtp() {
   for (DWORD waited = 0; waited < 5000; waited += kStep) {
     if (HWND dialog = SmtpDialog()) {
       DWORD_PTR ignored = 0;
-      SendMessageTimeoutW(GetDlgItem(dialog, kSmtpFrom), WM_SETTEXT, 0,
-                          reinterpret_cast<LPARAM>(L"ivan.petrov@gmail.com"), SMTO_ABORTIFHUNG, 5000, &ignored);
+      SendMessageTimeoutW(GetDlgItem(dialog, IDC_Smtp_From), WM_SETTEXT, 0,
+                          reinterpret_cast<LPARAM>(L"ivan.petrov@gmail.com"), SMTO_ABORTIFHUNG, 5000,
+                          &ignored);
       Settle(form);
       PrintPlace(dialog);
       return 0;

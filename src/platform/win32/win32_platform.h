@@ -57,6 +57,9 @@ class Win32Clock : public platform::Clock {
   platform::DateTime Now() override;
 };
 
+// Minutes east of UTC now, daylight saving included (0 when unknown).
+int UtcOffsetMinutes();
+
 // Dispatches the thread's waiting messages, each offered to hook first (true:
 // handled), until none is left or *stop turns true. True when WM_QUIT came:
 // nothing more is pumped then, and quitCode gets its code for the program's

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "app_fixture.h"
+#include "window/control_ids.h"
 
 namespace quorvel::e2e {
 namespace {
@@ -11,7 +12,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-constexpr UINT kSysStop = 0x0110;  // the system menu's "Остановить"
 const std::vector<std::string> kQuestionButtons = {"&Да", "&Нет", "Отмена"};
 
 class ResumeTest : public AppTest {
@@ -136,7 +136,7 @@ TEST_F(ResumeTest, AfterAStopTheQuestionComesAtOnceAndCancelKeepsItForTheNextSta
   ASSERT_NO_FATAL_FAILURE(Launch(folders_->data));
   ASSERT_NO_FATAL_FAILURE(StartRun("5"));
   ASSERT_TRUE(WaitUntil([&] { return folders_->Logged(" ok ") == 1; })) << folders_->Log();
-  PostMessageW(controls_->form, WM_SYSCOMMAND, kSysStop, 0);
+  PostMessageW(controls_->form, WM_SYSCOMMAND, window::kSysStop, 0);
 
   ErrorBox question;
   ASSERT_TRUE(process_->AnswerErrorBox(&question, IDCANCEL)) << "no question after the stop";

@@ -248,7 +248,7 @@ TEST_F(FormResumeTest, AfterStopTheQuestionComesAtOnceWhenTheRunIsOver) {
   dialogs_.answer = Answer::Yes;
   bool askedDuringTheRun = false;
   waiter.inside = [&] {
-    SendMessageW(form_->Handle(), WM_SYSCOMMAND, TForm1::kSysStop, 0);
+    SendMessageW(form_->Handle(), WM_SYSCOMMAND, kSysStop, 0);
     form_->OfferResume();  // never while the run goes on
     askedDuringTheRun = !dialogs_.asked.empty();
   };
@@ -269,7 +269,7 @@ TEST_F(FormResumeTest, ADeferredWaitIsNeverInterruptedAndItsStopLeavesNothing) {
   EXPECT_THAT(dialogs_.asked, IsEmpty());
   EXPECT_TRUE(runFiles_.Exists(form_->RunFile()));
 
-  SendMessageW(form_->Handle(), WM_SYSCOMMAND, TForm1::kSysStop, 0);
+  SendMessageW(form_->Handle(), WM_SYSCOMMAND, kSysStop, 0);
   EXPECT_FALSE(runFiles_.Exists(form_->RunFile()));
   form_->OfferResume();
   EXPECT_THAT(dialogs_.asked, IsEmpty());

@@ -75,13 +75,13 @@ class FormRunControlTest : public FormTest {
   HMENU SystemMenu() { return GetSystemMenu(form_->Handle(), FALSE); }
   // Whether "Остановить" is enabled in the system menu and the tray menu, which must agree.
   bool StopEnabled() {
-    bool system = ItemEnabled(SystemMenu(), TForm1::kSysStop);
+    bool system = ItemEnabled(SystemMenu(), kSysStop);
     bool tray = ItemEnabled(form_->PMenu, IDM_N_Stop);
     EXPECT_EQ(system, tray);
     return system && tray;
   }
   void StopFromTray() { form_->RxTray.onCommand(IDM_N_Stop); }
-  void StopFromSystemMenu() { SendMessageW(form_->Handle(), WM_SYSCOMMAND, TForm1::kSysStop, 0); }
+  void StopFromSystemMenu() { SendMessageW(form_->Handle(), WM_SYSCOMMAND, kSysStop, 0); }
   void Defer(int hour, int minute) {
     Click(form_->RB_TWait);
     SetText(form_->RxSpin_THour.Edit(), std::to_string(hour));
@@ -107,7 +107,7 @@ TEST_F(FormRunControlTest, StopItemsStandAboveTheExitItems) {
     if (GetMenuItemID(system, i) == static_cast<UINT>(SC_CLOSE)) close = i;
   ASSERT_GE(close, 3);
   EXPECT_EQ(GetMenuItemID(system, close - 1), 0u) << "separator";
-  EXPECT_EQ(GetMenuItemID(system, close - 2), TForm1::kSysStop);
+  EXPECT_EQ(GetMenuItemID(system, close - 2), kSysStop);
   EXPECT_EQ(ItemText(system, static_cast<UINT>(close - 2)), "&Остановить");
   EXPECT_EQ(GetMenuItemID(system, close - 3), 0u) << "separator";
 }
@@ -218,7 +218,7 @@ TEST_F(FormRunControlTest, StopAndLogOffActBetweenMessagesWhenOnlyCreating) {
       if (logoff) {
         PostMessageW(hwnd, WM_ENDSESSION, TRUE, 0);
       } else {
-        PostMessageW(hwnd, WM_SYSCOMMAND, TForm1::kSysStop, 0);
+        PostMessageW(hwnd, WM_SYSCOMMAND, kSysStop, 0);
       }
     };
     Click(form_->But_Start);
@@ -306,7 +306,7 @@ TEST_F(FormRunControlTest, TrayTooltipNamesTheDateOfANextMessageNotToday) {
 TEST_F(FormRunControlTest, StopEndsARealPauseAtOnce) {
   win32::Win32Waiter real;
   Remake(real);
-  processes.onStart = [&] { PostMessageW(form_->Handle(), WM_SYSCOMMAND, TForm1::kSysStop, 0); };
+  processes.onStart = [&] { PostMessageW(form_->Handle(), WM_SYSCOMMAND, kSysStop, 0); };
   ULONGLONG begin = GetTickCount64();
   Click(form_->But_Start);
   EXPECT_LT(GetTickCount64() - begin, 20000u);

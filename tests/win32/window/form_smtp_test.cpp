@@ -116,7 +116,7 @@ class FormSmtpTest : public FormTest {
     pendingInside = nullptr;
     return opened;
   }
-  void FromSystemMenu() { SendMessageW(form_->Handle(), WM_SYSCOMMAND, TForm1::kSysSmtp, 0); }
+  void FromSystemMenu() { SendMessageW(form_->Handle(), WM_SYSCOMMAND, kSysSmtp, 0); }
   std::vector<std::string> AccountItems() {
     std::vector<std::string> items;
     const int count = static_cast<int>(SendMessageW(form_->CB_Acc, CB_GETCOUNT, 0, 0));
@@ -357,7 +357,7 @@ TEST_F(FormSmtpTest, TheItemsAreGreyedWhileARunOrADeferredStartIsUnderWay) {
   MakeSmtpForm({"a.txt", "b.txt"});
   HMENU system = GetSystemMenu(form_->Handle(), FALSE);
   auto enabled = [&] {
-    const bool a = !(GetMenuState(system, TForm1::kSysSmtp, MF_BYCOMMAND) & MF_GRAYED);
+    const bool a = !(GetMenuState(system, kSysSmtp, MF_BYCOMMAND) & MF_GRAYED);
     const bool b = !(GetMenuState(form_->PMenu, IDM_N_Smtp, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_EQ(a, b);
     return a && b;
