@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "app_fixture.h"
+#include "window/control_ids.h"
 
 namespace quorvel::e2e {
 namespace {
@@ -195,13 +196,11 @@ TEST_F(MakingRunTest, StopAfterTheFirstMessageEndsThePauseAndSelectsWhatWasSent)
   SetText(c.Edit_To, "drive@example.org");
   SendEverySeconds("600");
   ASSERT_TRUE(SelectItems(c.FLBox, {first.name, second.name, third.name}));
-  // "Остановить" in the system menu, as the title bar or the taskbar button sends it.
-  constexpr UINT kStop = 0x0110;
-
   PostMessageW(c.But_Start, BM_CLICK, 0, 0);
   ASSERT_TRUE(WaitUntil([&] { return folders_->Logged(" ok ") == 1; })) << folders_->Log();
   const auto asked = std::chrono::steady_clock::now();
-  PostMessageW(c.form, WM_SYSCOMMAND, kStop, 0);
+  // "Остановить" in the system menu, as the title bar or the taskbar button sends it.
+  PostMessageW(c.form, WM_SYSCOMMAND, window::kSysStop, 0);
   // The ten-minute pause ends at once and the run ends as a run ends.
   ASSERT_TRUE(WaitUntil([&] { return Enabled(c.But_Start); })) << "the stop did not end the run";
   EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - asked).count(),
